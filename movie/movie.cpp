@@ -1,0 +1,25 @@
+#include "movie/movie.h"
+
+#include <cstring>
+
+#include "movie/reader.h"
+#include "platform/file.h"
+
+Movie movie;
+
+bool Movie::load(const char* name) {
+    clearCues();
+    File file;
+    if (!file.open(name, File::Mode::ReadWrite)) return false;
+    FileSource source(file);
+    MovieData data;
+    if (!parseMovie(source, data, nullptr)) return false;
+    frameCount = data.frameCount;
+    width = data.width;
+    height = data.height;
+    std::memcpy(frames, data.frames.data(), data.frames.size() * sizeof(Frame));
+    cues = std::move(data.cues);
+    stringTable1 = std::move(data.stringTable1);
+    stringTable2 = std::move(data.stringTable2);
+    return true;
+}

@@ -1,0 +1,57 @@
+#include <climits>
+
+#include "movie/movie.h"
+#include "platform/clock.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint32_t TICK_MS = 10;
+
+// Draws `frame`'s visible cells over the buffer, leaving blanks alone when
+// the cue asks for it.
+void drawCue(const Frame& frame, uint32_t width, uint32_t height, bool skipBlanks) {
+    for (uint32_t col = 0; col < width && col < uint32_t(SCREEN_COLS); ++col)
+        for (uint32_t row = 0; row < height && row < uint32_t(SCREEN_ROWS); ++row) {
+            const Cell& cell = frame.at(int(row), int(col));
+            if (skipBlanks && (cell.ch == ' ' || cell.ch == 0)) continue;
+            setCursor(int32_t(row), int32_t(col));
+            setColor(cell.fg, cell.bg, cell.bright);
+            putChar(cell.ch);
+        }
+}
+
+// Enter, space and ESC skip to the end; only the key's low byte counts.
+bool isSkipKey(int key) {
+    if (key < 0) return false;
+    uint8_t low = uint8_t(key);
+    return low == '\n' || low == ' ' || low == 27;
+}
+
+} // namespace
+
+void Movie::play(PlaybackIo& io) {
+    Clock& clock = io.clock();
+    int32_t lastEnd = 0;
+    for (int32_t t = 0;;) {
+        uint32_t tickStart = clock.now();
+        bool drew = false;
+        bool pending = false;
+        for (const Cue& cue : cues) {
+            if (cue.end >= lastEnd) lastEnd = cue.end;
+            // Only frames inside the store are drawn; -1 and any other
+            // out-of-store index still keep the timeline going.
+            if (cue.start <= t && cue.end >= t && cue.frame >= 0 && cue.frame < MAX_FRAMES) {
+                drawCue(frames[cue.frame], width, height, cue.flags & CUE_SKIP_BLANKS);
+                drew = true;
+            }
+            if (cue.end >= t) pending = true;
+        }
+        if (drew) io.flush();
+        waitSince(clock, tickStart, TICK_MS);
+        bool skip = isSkipKey(io.pollKey());
+        // The largest tick has no successor: the timeline ends there.
+        if (!pending || t == INT_MAX || io.stopRequested()) return;
+        t = skip ? lastEnd : t + 1;
+    }
+}

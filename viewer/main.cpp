@@ -1,0 +1,70 @@
+// cellcine: a full-screen viewer and player for character-cell movies.
+#include <cstdint>
+
+#include "movie/movie.h"
+#include "platform/clock.h"
+#include "platform/signals.h"
+#include "screen/screen.h"
+#include "screen/terminal.h"
+#include "viewer/prompt.h"
+#include "viewer/view.h"
+
+namespace {
+
+constexpr uint32_t PASS_PAUSE_MS = 100;
+constexpr uint8_t KEY_ESC = 27;
+
+// Playback's view of the real terminal, clock and signals.
+class TerminalPlaybackIo final : public PlaybackIo {
+public:
+    Clock& clock() override { return systemClock(); }
+    int pollKey() override { return readKey(); }
+    void flush() override { flushScreen(); }
+    bool stopRequested() override { return stopSignal() != 0; }
+};
+
+// Shows a key byte of 128 or more until the next key press.
+void showKeyCode(uint8_t key) {
+    drawKeyCode(key);
+    flushScreen();
+    waitKey();
+}
+
+// Acts on one key byte; returns false when the viewer should end.
+bool handleKey(uint8_t key) {
+    if (key >= 128) showKeyCode(key);
+    if (key == KEY_ESC) return false;
+    if (key == 'p') {
+        TerminalPlaybackIo io;
+        movie.play(io);
+    }
+    if (key == ']') stepFrame(+1);
+    else if (key == '[') stepFrame(-1);
+    else if (key == 'g') {
+        currentFrame = 0;
+        promptAndLoad();
+    }
+    return true;
+}
+
+} // namespace
+
+int main() {
+    initScreen();
+    installStopSignals();
+    Clock& clock = systemClock();
+    while (!stopSignal()) {
+        int code = readKey();
+        // A resize only redraws: it is no command and shows no key code.
+        if (code != NO_KEY && !isResizeKey(code) && !handleKey(uint8_t(translateKeypadKey(code)))) break;
+        if (stopSignal()) break;
+        clearScreen();
+        drawFrameView();
+        drawStatusLine();
+        flushScreen();
+        pauseSince(clock, clock.now(), PASS_PAUSE_MS);
+    }
+    endScreen();
+    reraiseStopSignal();
+    return 0;
+}

@@ -1,0 +1,8 @@
+#include "viewer/name.h"
+
+std::string completeMovieName(std::string_view typed) {
+    std::string name(typed.substr(0, MAX_TYPED_NAME));
+    if (name.empty()) name = DEFAULT_MOVIE_NAME;
+    if (name.size() < 4 || name[name.size() - 4] != '.') name += MOVIE_EXTENSION;
+    return name;
+}
