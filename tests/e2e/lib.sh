@@ -1,0 +1,87 @@
+# Shared helpers for end-to-end tests: each test runs the viewer in a private
+# tmux server at 80 x 25 and reads the screen back with capture-pane.
+# Source it, then call e2e_start. Every wait polls with a deadline.
+set -euo pipefail
+
+: "${CELLCINE:?CELLCINE must point at the built viewer}"
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
+
+E2E_WORK=${E2E_WORK:-$(mktemp -d)}
+E2E_SOCKET="cellcine-e2e-$$-$RANDOM"
+E2E_STATUS="$E2E_WORK/exit-status"
+mkdir -p "$E2E_WORK"
+rm -f "$E2E_STATUS"
+
+# Prints a failure with the current screen and exits non-zero.
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- screen ---" >&2
+    e2e_capture >&2 2>/dev/null || true
+    exit 1
+}
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+
+e2e_cleanup() { e2e_tmux kill-server 2>/dev/null || true; }
+trap e2e_cleanup EXIT
+
+# e2e_start [TERM] : runs $CELLCINE in $E2E_WORK inside a wrapper shell that
+# records the exit status (tmux may lose it) and outlives a Ctrl-C.
+e2e_start() {
+    local term=${1:-tmux-256color}
+    local conf="$E2E_WORK/tmux.conf"
+    printf 'set -g default-terminal %s\nset -g escape-time 0\nset -g remain-on-exit on\n' "$term" >"$conf"
+    e2e_tmux -f "$conf" new-session -d -x 80 -y 25 \
+        "cd '$E2E_WORK' && sh -c 'trap : INT; \"\$0\"; echo \$? >\"\$1\"' '$CELLCINE' '$E2E_STATUS'"
+}
+
+# e2e_capture [-e] : the screen as text (with -e, SGR colour codes too).
+e2e_capture() { e2e_tmux capture-pane -p -N "$@"; }
+
+# e2e_keys KEY... : tmux send-keys.
+e2e_keys() { e2e_tmux send-keys "$@"; }
+
+# e2e_stable [-e] : a capture that did not change over two polls 50 ms apart,
+# so a redraw that reached tmux in several writes is never seen half done.
+e2e_stable() {
+    local prev="" cur deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)); do
+        cur=$(e2e_capture "$@")
+        [[ "$cur" == "$prev" ]] && { printf '%s\n' "$cur"; return 0; }
+        prev=$cur
+        sleep 0.05
+    done
+    fail "screen never settled"
+}
+
+# e2e_wait_for PATTERN [SECONDS] [-e] : waits until the settled screen matches
+# the extended regular expression PATTERN.
+e2e_wait_for() {
+    local pattern=$1 limit=${2:-10} flag=${3:-}
+    local deadline=$((SECONDS + limit)) screen
+    while ((SECONDS < deadline)); do
+        screen=$(e2e_capture $flag)
+        if grep -Eq -- "$pattern" <<<"$screen"; then
+            e2e_stable $flag >/dev/null
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "timed out waiting for /$pattern/"
+}
+
+# e2e_row N [-e] : row N (0-based) of the settled screen.
+e2e_row() { e2e_stable ${2:-} | sed -n "$(($1 + 1))p"; }
+
+# e2e_wait_exit [SECONDS] : waits for the viewer to end; prints its exit status.
+e2e_wait_exit() {
+    local deadline=$((SECONDS + ${1:-10}))
+    while ((SECONDS < deadline)); do
+        [[ -s "$E2E_STATUS" ]] && { cat "$E2E_STATUS"; return 0; }
+        sleep 0.05
+    done
+    fail "viewer did not exit"
+}
+
+# e2e_viewer_running : true while the viewer has not exited.
+e2e_viewer_running() { [[ ! -s "$E2E_STATUS" ]]; }
