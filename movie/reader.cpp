@@ -20,6 +20,8 @@ FileSource::FileSource(File& file) : file_(file), buffer_(64 * 1024) {}
 uint64_t FileSource::size() const { return file_.size(); }
 
 bool FileSource::read(void* dst, size_t n) {
+    // An empty section (no cues, no frames) may come with a null `dst`.
+    if (n == 0) return true;
     auto* out = static_cast<uint8_t*>(dst);
     size_t fromBuffer = std::min(n, bufferLen_ - bufferPos_);
     std::memcpy(out, buffer_.data() + bufferPos_, fromBuffer);
