@@ -72,12 +72,12 @@ void addGlyph(uint8_t ch, attr_t attr, short pair) {
 
 } // namespace
 
-void initScreen() {
+void initScreen(FILE* out, FILE* in, const char* term) {
     setlocale(LC_ALL, "");
     unicodeGlyphs = localeIsUtf8();
-    terminalScreen = newterm(nullptr, stdout, stdin);
+    terminalScreen = newterm(term, out, in);
     if (!terminalScreen) {
-        const char* term = std::getenv("TERM");
+        if (!term) term = std::getenv("TERM");
         std::fprintf(stderr, "cellcine: cannot start the terminal (TERM=%s)\n", term ? term : "unset");
         std::exit(1);
     }

@@ -3,13 +3,15 @@
 // and the prompt's line input are the only code that calls curses.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 // Key code returned when no key is waiting.
 inline constexpr int NO_KEY = -1;
 
-// Starts curses on the controlling terminal: locale, colour pairs, hidden
-// cursor, cbreak/noecho, no-delay, keypad and the keypad key definitions.
-void initScreen();
+// Starts curses on the terminal `out`/`in` (type `term`, or $TERM when null):
+// locale, colour pairs, hidden cursor, cbreak/noecho, no-delay, keypad and the
+// keypad key definitions. Exits with a message when the terminal is unusable.
+void initScreen(FILE* out = stdout, FILE* in = stdin, const char* term = nullptr);
 // Restores the terminal (endwin). Safe to call more than once.
 void endScreen();
 

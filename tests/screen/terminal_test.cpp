@@ -1,0 +1,221 @@
+// The terminal driver, checked through a headless curses screen: colour pairs,
+// attributes, what flushScreen leaves in each curses cell, and the keypad keys.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <curses.h>
+#include <term.h>
+#include <wchar.h>
+
+#include "screen/cp437.h"
+#include "screen/screen.h"
+#include "screen/terminal.h"
+
+namespace {
+
+// What a curses cell holds: one code point, its attributes without colour, its pair.
+struct CursesCell {
+    wchar_t wc;
+    attr_t attr;
+    short pair;
+};
+
+CursesCell cursesCellAt(int row, int col) {
+    cchar_t cc;
+    EXPECT_NE(mvwin_wch(stdscr, row, col, &cc), ERR) << row << "," << col;
+    wchar_t wc[CCHARW_MAX + 1] = {};
+    attr_t attr = 0;
+    short pair = -1;
+    getcchar(&cc, wc, &attr, &pair, nullptr);
+    EXPECT_EQ(wc[1], L'\0') << "more than one code point at " << row << "," << col;
+    return {wc[0], attr & ~A_COLOR, pair};
+}
+
+// Starts the driver on a headless terminal of type `term`, 80 x 25, in a UTF-8 locale.
+void startHeadless(const char* term) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    FILE* out = std::fopen("/dev/null", "w");
+    FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    initScreen(out, in, term);
+    resizeterm(SCREEN_ROWS, SCREEN_COLS);
+    ASSERT_EQ(LINES, SCREEN_ROWS);
+    ASSERT_EQ(COLS, SCREEN_COLS);
+}
+
+class TerminalTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { startHeadless("xterm-256color"); }
+    void SetUp() override {
+        setClip(0, 79, 0, 24);
+        setColor(0, 0, 0);
+        clearScreen();
+    }
+};
+
+TEST_F(TerminalTest, PairNumbersFollowFgTimes8PlusBgWithTwoExceptions) {
+    struct Case {
+        uint16_t fg, bg;
+        short pair;
+    };
+    for (auto c : {Case{7, 0, 0}, Case{0, 0, 56}, Case{3, 5, 29}, Case{0, 1, 1}, Case{7, 7, 63}, Case{1, 0, 8},
+                   Case{15, 8, 0} /* high bits dropped: 7 on 0 */}) {
+        EXPECT_EQ(colorPairFor(c.fg, c.bg), c.pair) << c.fg << "/" << c.bg;
+    }
+}
+
+TEST_F(TerminalTest, ApplyAttributeSetsPairAndBold) {
+    struct Case {
+        uint16_t fg, bg;
+        uint8_t bright;
+        short pair;
+        bool bold;
+    };
+    for (auto c : {Case{7, 0, 1, 0, true}, Case{0, 0, 1, 56, true}, Case{3, 5, 0, 29, false},
+                   Case{2, 4, 7, 20, true}}) {
+        applyAttribute(c.fg, c.bg, c.bright);
+        attr_t attr = 0;
+        short pair = -1;
+        wattr_get(stdscr, &attr, &pair, nullptr);
+        EXPECT_EQ(pair, c.pair) << c.fg << "/" << c.bg;
+        EXPECT_EQ((attr & A_BOLD) != 0, c.bold) << c.fg << "/" << c.bg;
+    }
+}
+
+// PC colour numbers put red and blue the other way round from curses.
+TEST(TerminalColours, EveryPairHoldsThePcColoursOnEightAndManyColourTerminals) {
+    constexpr short CURSES_OF_PC[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    for (const char* term : {"xterm", "xterm-256color"}) {
+        startHeadless(term);
+        for (uint16_t f = 0; f < 8; ++f)
+            for (uint16_t b = 0; b < 8; ++b) {
+                short fg = -1, bg = -1;
+                ASSERT_EQ(pair_content(colorPairFor(f, b), &fg, &bg), OK) << term;
+                EXPECT_EQ(fg, CURSES_OF_PC[f]) << term << " pc " << f << "/" << b;
+                EXPECT_EQ(bg, CURSES_OF_PC[b]) << term << " pc " << f << "/" << b;
+            }
+    }
+}
+
+TEST_F(TerminalTest, StartupSetsInputModes) {
+    EXPECT_TRUE(is_nodelay(stdscr));
+    EXPECT_TRUE(is_keypad(stdscr));
+    EXPECT_LE(get_escdelay(), 50) << "a lone ESC must not be held back for long";
+}
+
+TEST_F(TerminalTest, FlushPutsEveryByteInItsOwnCellAsItsGlyph) {
+    // Bytes 0-255 laid out row by row from row 1, each in a different colour.
+    for (int b = 0; b < 256; ++b) {
+        setCursor(1 + b / SCREEN_COLS, b % SCREEN_COLS);
+        setColor(uint16_t(b % 8), uint16_t((b / 8) % 8), uint8_t(b % 3 == 0));
+        putChar(uint8_t(b));
+    }
+    flushScreen();
+    for (int b = 0; b < 256; ++b) {
+        int row = 1 + b / SCREEN_COLS, col = b % SCREEN_COLS;
+        CursesCell cell = cursesCellAt(row, col);
+        EXPECT_EQ(char32_t(cell.wc), cp437ToUnicode(uint8_t(b))) << "byte " << b;
+        EXPECT_EQ(cell.pair, colorPairFor(uint16_t(b % 8), uint16_t((b / 8) % 8))) << "byte " << b;
+        EXPECT_EQ((cell.attr & A_BOLD) != 0, b % 3 == 0) << "byte " << b;
+    }
+}
+
+TEST_F(TerminalTest, FlushShowsKnownGlyphsAndColours) {
+    struct Case {
+        int row, col;
+        Cell cell;
+        wchar_t wc;
+        short pair;
+        bool bold;
+    };
+    const Case cases[] = {
+        {0, 0, {1, 3, 5, 1}, L'☺', 29, true},      {24, 79, {0xB3, 7, 0, 0}, L'│', 0, false},
+        {12, 40, {0, 0, 0, 0}, L' ', 56, false},   {5, 6, {0x7F, 7, 0, 1}, L'⌂', 0, true},
+        {9, 1, {'A', 4, 1, 0}, L'A', 33, false},   {3, 70, {0xDB, 6, 2, 0}, L'█', 50, false},
+    };
+    for (const auto& c : cases) screenCells.at(c.row, c.col) = c.cell;
+    flushScreen();
+    for (const auto& c : cases) {
+        CursesCell got = cursesCellAt(c.row, c.col);
+        EXPECT_EQ(got.wc, c.wc) << c.row << "," << c.col;
+        EXPECT_EQ(got.pair, c.pair) << c.row << "," << c.col;
+        EXPECT_EQ((got.attr & A_BOLD) != 0, c.bold) << c.row << "," << c.col;
+    }
+    // Everything else is the cleared buffer: a blank in black on black.
+    CursesCell blank = cursesCellAt(20, 20);
+    EXPECT_EQ(blank.wc, L' ');
+    EXPECT_EQ(blank.pair, 56);
+    EXPECT_EQ(blank.attr & A_BOLD, attr_t(0));
+}
+
+TEST_F(TerminalTest, FlushSurvivesATerminalSmallerThanTheBuffer) {
+    resizeterm(10, 30);
+    screenCells.at(5, 5) = {'x', 7, 0, 0};
+    screenCells.at(9, 29) = {'z', 7, 0, 0};
+    screenCells.at(24, 79) = {'y', 7, 0, 0};
+    flushScreen();
+    EXPECT_EQ(cursesCellAt(5, 5).wc, L'x');
+    EXPECT_EQ(cursesCellAt(9, 29).wc, L'z') << "off-screen cells must not land on the last visible one";
+    resizeterm(SCREEN_ROWS, SCREEN_COLS);
+}
+
+// Codes the driver binds keypad sequences to, and the characters they become.
+struct KeypadCase {
+    int code;
+    int bears;
+};
+constexpr KeypadCase OUR_CODES[] = {
+    {0x11C1, '7'}, {0x11C2, '8'}, {0x11C3, '9'}, {0x11C4, '4'}, {0x11C5, '5'},  {0x11C6, '6'},
+    {0x11C7, '1'}, {0x11C8, '2'}, {0x11C9, '3'}, {0x11FA, '0'}, {0x11CE, '.'},  {0x11CB, '\n'},
+    {0x11D1, '+'}, {0x11D0, '-'}, {0x11CF, '*'}, {0x11CA, '/'},
+};
+
+TEST(KeypadTranslation, OurCodesAndFixedCursesCodesBecomeTheCharacterOnTheKey) {
+    for (auto k : OUR_CODES) EXPECT_EQ(translateKeypadKey(k.code), k.bears) << std::hex << k.code;
+    for (auto k : {KeypadCase{KEY_A1, '7'}, KeypadCase{KEY_A3, '9'}, KeypadCase{KEY_B2, '5'},
+                   KeypadCase{KEY_C1, '1'}, KeypadCase{KEY_C3, '3'}, KeypadCase{KEY_ENTER, '\n'}})
+        EXPECT_EQ(translateKeypadKey(k.code), k.bears) << k.code;
+}
+
+TEST(KeypadTranslation, OtherCodesPassThroughUnchanged) {
+    // Our base with a low byte that is no keypad key, ordinary bytes that share
+    // low bytes with keypad codes, and curses function keys.
+    for (int code : {0x11C0, 0x1100, 0x12C1, 0xC1, 0xCB, 0xFA, int(']'), int('['), 27, int('g'), int('p'), 0, 255, KEY_RESIZE, KEY_F(1),
+                     KEY_UP, KEY_END, KEY_NPAGE, KEY_BACKSPACE, NO_KEY})
+        EXPECT_EQ(translateKeypadKey(code), code) << std::hex << code;
+}
+
+TEST(KeypadTranslation, ResizeIsNoKeyPress) {
+    EXPECT_TRUE(isResizeKey(KEY_RESIZE));
+    EXPECT_FALSE(isResizeKey(KEY_RESIZE & 0xFF));
+    EXPECT_FALSE(isResizeKey('a'));
+}
+
+// The sequences each terminal sends for keypad keys must arrive as our codes.
+TEST(KeypadDefinitions, ApplicationKeypadSequencesAndTerminfoKeysMapToOurCodes) {
+    const char* const appSeqs[] = {"\033Ow", "\033Ox", "\033Oy", "\033Ot", "\033Ou", "\033Ov", "\033Oq", "\033Or",
+                                   "\033Os", "\033Op", "\033On", "\033OM", "\033Ok", "\033Om", "\033Oj", "\033Oo"};
+    static_assert(std::size(appSeqs) == std::size(OUR_CODES));
+    for (const char* term : {"tmux-256color", "screen", "xterm-256color"}) {
+        startHeadless(term);
+        for (size_t i = 0; i < std::size(appSeqs); ++i)
+            EXPECT_EQ(key_defined(appSeqs[i]), OUR_CODES[i].code) << term << " key " << char(OUR_CODES[i].bears);
+    }
+    // xterm describes the keypad in terminfo; every capability it has is rebound.
+    struct Cap {
+        const char* name;
+        int code;
+    };
+    for (auto cap : {Cap{"ka1", 0x11C1}, Cap{"ka3", 0x11C3}, Cap{"kb2", 0x11C5}, Cap{"kc1", 0x11C7},
+                     Cap{"kc3", 0x11C9}, Cap{"kent", 0x11CB}, Cap{"kpADD", 0x11D1}, Cap{"kpSUB", 0x11D0},
+                     Cap{"kpMUL", 0x11CF}, Cap{"kpDIV", 0x11CA}, Cap{"kpZRO", 0x11FA}, Cap{"kpDOT", 0x11CE}}) {
+        char* seq = tigetstr(const_cast<char*>(cap.name));
+        ASSERT_TRUE(seq && seq != reinterpret_cast<char*>(-1)) << "xterm-256color lacks " << cap.name;
+        EXPECT_EQ(key_defined(seq), cap.code) << cap.name;
+    }
+}
+
+} // namespace
