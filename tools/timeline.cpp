@@ -1,0 +1,159 @@
+#include "tools/timeline.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "screen/cp437.h"
+
+namespace {
+
+// PC colour numbers (blue = 1) to ANSI colour numbers (red = 1).
+constexpr int PC_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The largest cue end, or -1 when there are no cues.
+int64_t latestEnd(const MovieData& movie) {
+    int64_t latest = -1;
+    for (const Cue& c : movie.cues) latest = std::max<int64_t>(latest, c.end);
+    return latest;
+}
+
+bool frameInStore(const Cue& c) { return c.frame >= 0 && c.frame < MAX_FRAMES; }
+
+// Draws `cue`'s frame over `screen`, as one tick of playback does.
+void drawCue(const MovieData& movie, const Cue& cue, Frame& screen) {
+    static const Frame zero{};
+    const Frame& frame = size_t(cue.frame) < movie.frames.size() ? movie.frames[size_t(cue.frame)] : zero;
+    for (uint32_t col = 0; col < movie.width && col < uint32_t(SCREEN_COLS); ++col)
+        for (uint32_t row = 0; row < movie.height && row < uint32_t(SCREEN_ROWS); ++row) {
+            const Cell& cell = frame.at(int(row), int(col));
+            if ((cue.flags & CUE_SKIP_BLANKS) && (cell.ch == ' ' || cell.ch == 0)) continue;
+            screen.at(int(row), int(col)) = cell;
+        }
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The SGR sequence that selects `cell`'s colours and brightness from scratch.
+std::string sgrFor(const Cell& cell) {
+    std::string s = "\x1b[0";
+    if (cell.bright) s += ";1";
+    s += ";3" + std::to_string(PC_TO_ANSI[cell.fg & 7]);
+    s += ";4" + std::to_string(PC_TO_ANSI[cell.bg & 7]) + "m";
+    return s;
+}
+
+bool sameLook(const Cell& a, const Cell& b) {
+    return (a.fg & 7) == (b.fg & 7) && (a.bg & 7) == (b.bg & 7) && bool(a.bright) == bool(b.bright);
+}
+
+// Terminal output that turns `from` into `to`, writing only changed cells.
+std::string screenDiff(const Frame& from, const Frame& to, Cell& pen, bool& penKnown) {
+    std::string out;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        int cursorCol = -1;
+        for (int col = 0; col < SCREEN_COLS; ++col) {
+            const Cell& cell = to.at(row, col);
+            if (cell == from.at(row, col)) continue;
+            if (col != cursorCol)
+                out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+            if (!penKnown || !sameLook(pen, cell)) out += sgrFor(cell);
+            pen = cell;
+            penKnown = true;
+            appendUtf8(out, cp437ToUnicode(cell.ch));
+            cursorCol = col + 1;
+        }
+    }
+    return out;
+}
+
+std::string jsonString(const std::string& s) {
+    static const char HEX[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string event(int64_t tick, const std::string& data) {
+    return "[" + tickSeconds(tick) + ", \"o\", " + jsonString(data) + "]\n";
+}
+
+} // namespace
+
+int64_t ticksPlayed(const MovieData& movie) {
+    int64_t latest = latestEnd(movie);
+    if (latest < 0) return 1;
+    // Tick INT_MAX has no successor, so playback ends there.
+    return std::min<int64_t>(latest + 2, int64_t(INT_MAX) + 1);
+}
+
+bool cueIsDrawn(const MovieData& movie, const Cue& cue) {
+    int64_t lastTick = ticksPlayed(movie) - 1;
+    return frameInStore(cue) && cue.start <= cue.end && cue.end >= 0 && cue.start <= lastTick;
+}
+
+std::string tickSeconds(int64_t ticks) {
+    std::string sign = ticks < 0 ? "-" : "";
+    uint64_t t = ticks < 0 ? uint64_t(-ticks) : uint64_t(ticks);
+    std::string cents = std::to_string(t % 100);
+    if (cents.size() < 2) cents = "0" + cents;
+    return sign + std::to_string(t / 100) + "." + cents;
+}
+
+std::string exportAsciicast(const MovieData& movie) {
+    std::string out = "{\"version\": 2, \"width\": 80, \"height\": 25}\n";
+    int64_t played = ticksPlayed(movie);
+    // The screen changes only where the set of cues on screen changes: a
+    // tick that draws the same cues as the tick before leaves it as it was.
+    std::vector<int64_t> changes;
+    for (const Cue& c : movie.cues) {
+        if (!cueIsDrawn(movie, c)) continue;
+        changes.push_back(std::max<int64_t>(c.start, 0));
+        changes.push_back(int64_t(c.end) + 1);
+    }
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+
+    Frame screen;
+    for (auto& column : screen.cells)
+        for (Cell& cell : column) cell = {' ', 0, 0, 0};
+    Cell pen{};
+    bool penKnown = false;
+    bool cleared = false;
+    for (int64_t t : changes) {
+        if (t >= played) break;
+        Frame next = screen;
+        for (const Cue& c : movie.cues)
+            if (frameInStore(c) && c.start <= t && c.end >= t) drawCue(movie, c, next);
+        std::string diff = screenDiff(screen, next, pen, penKnown);
+        screen = next;
+        if (diff.empty()) continue;
+        if (!cleared) diff = "\x1b[?25l\x1b[0m\x1b[2J" + diff;
+        cleared = true;
+        out += event(t, diff);
+    }
+    out += event(played, "\x1b[0m\x1b[?25h");
+    return out;
+}
