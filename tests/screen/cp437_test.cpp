@@ -63,12 +63,13 @@ TEST(Cp437, BoxPiecesFallBackToTheMatchingSingleLinePieces) {
         uint8_t b;
         AcsGlyph g;
     };
-    for (auto c : {Case{0xB3, AcsGlyph::VLine}, Case{0xBA, AcsGlyph::VLine}, Case{0xC4, AcsGlyph::HLine},
-                   Case{0xCD, AcsGlyph::HLine}, Case{0xDA, AcsGlyph::ULCorner}, Case{0xC9, AcsGlyph::ULCorner},
-                   Case{0xBF, AcsGlyph::URCorner}, Case{0xC0, AcsGlyph::LLCorner}, Case{0xD9, AcsGlyph::LRCorner},
-                   Case{0xBC, AcsGlyph::LRCorner}, Case{0xC3, AcsGlyph::LTee}, Case{0xB4, AcsGlyph::RTee},
-                   Case{0xC2, AcsGlyph::TTee}, Case{0xC1, AcsGlyph::BTee}, Case{0xC5, AcsGlyph::Plus},
-                   Case{0xCE, AcsGlyph::Plus}, Case{0xB0, AcsGlyph::Checkerboard}})
+    for (auto c :
+         {Case{0xB3, AcsGlyph::VLine}, Case{0xBA, AcsGlyph::VLine}, Case{0xC4, AcsGlyph::HLine},
+          Case{0xCD, AcsGlyph::HLine}, Case{0xDA, AcsGlyph::ULCorner}, Case{0xC9, AcsGlyph::ULCorner},
+          Case{0xBF, AcsGlyph::URCorner}, Case{0xC0, AcsGlyph::LLCorner}, Case{0xD9, AcsGlyph::LRCorner},
+          Case{0xBC, AcsGlyph::LRCorner}, Case{0xC3, AcsGlyph::LTee}, Case{0xB4, AcsGlyph::RTee},
+          Case{0xC2, AcsGlyph::TTee}, Case{0xC1, AcsGlyph::BTee}, Case{0xC5, AcsGlyph::Plus},
+          Case{0xCE, AcsGlyph::Plus}, Case{0xB0, AcsGlyph::Checkerboard}})
         EXPECT_EQ(cp437Fallback(c.b).acs, c.g) << "byte " << int(c.b);
     AsciiFallback full = cp437Fallback(0xDB);
     EXPECT_TRUE(full.reverse && full.ascii == ' ') << "the full block is a reversed space";

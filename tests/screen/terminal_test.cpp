@@ -46,7 +46,7 @@ void startHeadless(const char* term) {
 }
 
 class TerminalTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { startHeadless("xterm-256color"); }
     void SetUp() override {
         setClip(0, 79, 0, 24);
@@ -60,8 +60,8 @@ TEST_F(TerminalTest, PairNumbersFollowFgTimes8PlusBgWithTwoExceptions) {
         uint16_t fg, bg;
         short pair;
     };
-    for (auto c : {Case{7, 0, 0}, Case{0, 0, 56}, Case{3, 5, 29}, Case{0, 1, 1}, Case{7, 7, 63}, Case{1, 0, 8},
-                   Case{15, 8, 0} /* high bits dropped: 7 on 0 */}) {
+    for (auto c : {Case{7, 0, 0}, Case{0, 0, 56}, Case{3, 5, 29}, Case{0, 1, 1}, Case{7, 7, 63},
+                   Case{1, 0, 8}, Case{15, 8, 0} /* high bits dropped: 7 on 0 */}) {
         EXPECT_EQ(colorPairFor(c.fg, c.bg), c.pair) << c.fg << "/" << c.bg;
     }
 }
@@ -132,9 +132,9 @@ TEST_F(TerminalTest, FlushShowsKnownGlyphsAndColours) {
         bool bold;
     };
     const Case cases[] = {
-        {0, 0, {1, 3, 5, 1}, L'☺', 29, true},      {24, 79, {0xB3, 7, 0, 0}, L'│', 0, false},
-        {12, 40, {0, 0, 0, 0}, L' ', 56, false},   {5, 6, {0x7F, 7, 0, 1}, L'⌂', 0, true},
-        {9, 1, {'A', 4, 1, 0}, L'A', 33, false},   {3, 70, {0xDB, 6, 2, 0}, L'█', 50, false},
+        {0, 0, {1, 3, 5, 1}, L'☺', 29, true},    {24, 79, {0xB3, 7, 0, 0}, L'│', 0, false},
+        {12, 40, {0, 0, 0, 0}, L' ', 56, false}, {5, 6, {0x7F, 7, 0, 1}, L'⌂', 0, true},
+        {9, 1, {'A', 4, 1, 0}, L'A', 33, false}, {3, 70, {0xDB, 6, 2, 0}, L'█', 50, false},
     };
     for (const auto& c : cases) screenCells.at(c.row, c.col) = c.cell;
     flushScreen();
@@ -168,8 +168,8 @@ struct KeypadCase {
     int bears;
 };
 constexpr KeypadCase OUR_CODES[] = {
-    {0x11C1, '7'}, {0x11C2, '8'}, {0x11C3, '9'}, {0x11C4, '4'}, {0x11C5, '5'},  {0x11C6, '6'},
-    {0x11C7, '1'}, {0x11C8, '2'}, {0x11C9, '3'}, {0x11FA, '0'}, {0x11CE, '.'},  {0x11CB, '\n'},
+    {0x11C1, '7'}, {0x11C2, '8'}, {0x11C3, '9'}, {0x11C4, '4'}, {0x11C5, '5'}, {0x11C6, '6'},
+    {0x11C7, '1'}, {0x11C8, '2'}, {0x11C9, '3'}, {0x11FA, '0'}, {0x11CE, '.'}, {0x11CB, '\n'},
     {0x11D1, '+'}, {0x11D0, '-'}, {0x11CF, '*'}, {0x11CA, '/'},
 };
 
@@ -183,8 +183,9 @@ TEST(KeypadTranslation, OurCodesAndFixedCursesCodesBecomeTheCharacterOnTheKey) {
 TEST(KeypadTranslation, OtherCodesPassThroughUnchanged) {
     // Our base with a low byte that is no keypad key, ordinary bytes that share
     // low bytes with keypad codes, and curses function keys.
-    for (int code : {0x11C0, 0x1100, 0x12C1, 0xC1, 0xCB, 0xFA, int(']'), int('['), 27, int('g'), int('p'), 0, 255, KEY_RESIZE, KEY_F(1),
-                     KEY_UP, KEY_END, KEY_NPAGE, KEY_BACKSPACE, NO_KEY})
+    for (int code : {0x11C0,  0x1100,    0x12C1,        0xC1,  0xCB, 0xFA,       int(']'), int('['),
+                     27,      int('g'),  int('p'),      0,     255,  KEY_RESIZE, KEY_F(1), KEY_UP,
+                     KEY_END, KEY_NPAGE, KEY_BACKSPACE, NO_KEY})
         EXPECT_EQ(translateKeypadKey(code), code) << std::hex << code;
 }
 
@@ -196,22 +197,25 @@ TEST(KeypadTranslation, ResizeIsNoKeyPress) {
 
 // The sequences each terminal sends for keypad keys must arrive as our codes.
 TEST(KeypadDefinitions, ApplicationKeypadSequencesAndTerminfoKeysMapToOurCodes) {
-    const char* const appSeqs[] = {"\033Ow", "\033Ox", "\033Oy", "\033Ot", "\033Ou", "\033Ov", "\033Oq", "\033Or",
-                                   "\033Os", "\033Op", "\033On", "\033OM", "\033Ok", "\033Om", "\033Oj", "\033Oo"};
+    const char* const appSeqs[] = {"\033Ow", "\033Ox", "\033Oy", "\033Ot", "\033Ou", "\033Ov",
+                                   "\033Oq", "\033Or", "\033Os", "\033Op", "\033On", "\033OM",
+                                   "\033Ok", "\033Om", "\033Oj", "\033Oo"};
     static_assert(std::size(appSeqs) == std::size(OUR_CODES));
     for (const char* term : {"tmux-256color", "screen", "xterm-256color"}) {
         startHeadless(term);
         for (size_t i = 0; i < std::size(appSeqs); ++i)
-            EXPECT_EQ(key_defined(appSeqs[i]), OUR_CODES[i].code) << term << " key " << char(OUR_CODES[i].bears);
+            EXPECT_EQ(key_defined(appSeqs[i]), OUR_CODES[i].code)
+                << term << " key " << char(OUR_CODES[i].bears);
     }
     // xterm describes the keypad in terminfo; every capability it has is rebound.
     struct Cap {
         const char* name;
         int code;
     };
-    for (auto cap : {Cap{"ka1", 0x11C1}, Cap{"ka3", 0x11C3}, Cap{"kb2", 0x11C5}, Cap{"kc1", 0x11C7},
-                     Cap{"kc3", 0x11C9}, Cap{"kent", 0x11CB}, Cap{"kpADD", 0x11D1}, Cap{"kpSUB", 0x11D0},
-                     Cap{"kpMUL", 0x11CF}, Cap{"kpDIV", 0x11CA}, Cap{"kpZRO", 0x11FA}, Cap{"kpDOT", 0x11CE}}) {
+    for (auto cap :
+         {Cap{"ka1", 0x11C1}, Cap{"ka3", 0x11C3}, Cap{"kb2", 0x11C5}, Cap{"kc1", 0x11C7}, Cap{"kc3", 0x11C9},
+          Cap{"kent", 0x11CB}, Cap{"kpADD", 0x11D1}, Cap{"kpSUB", 0x11D0}, Cap{"kpMUL", 0x11CF},
+          Cap{"kpDIV", 0x11CA}, Cap{"kpZRO", 0x11FA}, Cap{"kpDOT", 0x11CE}}) {
         char* seq = tigetstr(const_cast<char*>(cap.name));
         ASSERT_TRUE(seq && seq != reinterpret_cast<char*>(-1)) << "xterm-256color lacks " << cap.name;
         EXPECT_EQ(key_defined(seq), cap.code) << cap.name;
