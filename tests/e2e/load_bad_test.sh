@@ -1,0 +1,39 @@
+# Files that cannot be loaded leave the viewer running and showing the movie
+# it held: a missing name, a directory, a FIFO, a truncated file and a frame
+# count beyond the store.
+source "$E2E_LIB"
+
+"$CMVFIXTURE" "$E2E_WORK/good.cmv" --size 40 10 --frames 5 --fill 0 97 2 0 0
+"$CMVFIXTURE" "$E2E_WORK/big.cmv" --frames 1001
+head -c 16020 "$E2E_WORK/good.cmv" >"$E2E_WORK/cut.cmv"
+mkdir -p "$E2E_WORK/dir.cmv"
+rm -f "$E2E_WORK/pipe.cmv" && mkfifo "$E2E_WORK/pipe.cmv"
+
+# load NAME : types NAME at the prompt and waits for the viewer to come back.
+load() {
+    e2e_keys g
+    e2e_wait_for 'What is the filename\?'
+    e2e_keys "$1" Enter
+    e2e_wait_for '^ Frame 1 of '
+}
+
+e2e_start
+e2e_wait_for '^ Frame 1 of 1 '
+load good
+e2e_wait_for '^ Frame 1 of 5 '
+for name in absent dir pipe cut big; do
+    e2e_keys ']'
+    e2e_wait_for '^ Frame 2 of 5 '
+    load "$name"
+    screen=$(e2e_stable)
+    row0=$(sed -n 1p <<<"$screen")
+    row1=$(sed -n 2p <<<"$screen")
+    [[ "$row0" == " Frame 1 of 5 "* ]] || fail "after $name: status '$row0'"
+    [[ "$row1" == "$(printf 'a%.0s' {1..40})+"* ]] || fail "after $name: row 1 '$row1'"
+done
+e2e_viewer_running || fail "viewer ended"
+
+e2e_keys Escape
+status=$(e2e_wait_exit)
+[[ "$status" == 0 ]] || fail "exit status $status"
+echo "PASS"
