@@ -85,3 +85,48 @@ e2e_wait_exit() {
 
 # e2e_viewer_running : true while the viewer has not exited.
 e2e_viewer_running() { [[ ! -s "$E2E_STATUS" ]]; }
+
+# e2e_stop : ends the tmux server and forgets the exit status, so that
+# e2e_start can run the viewer again in the same test.
+e2e_stop() {
+    e2e_cleanup
+    rm -f "$E2E_STATUS"
+}
+
+# e2e_viewer_pid : the process id of the running viewer.
+e2e_viewer_pid() {
+    local deadline=$((SECONDS + 10)) exe pids pid
+    exe=$(readlink -f "$CELLCINE")
+    while ((SECONDS < deadline)); do
+        pids=$(e2e_tmux display -p '#{pane_pid}')
+        while [[ -n "$pids" ]]; do
+            for pid in $pids; do
+                [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == "$exe" ]] && { echo "$pid"; return 0; }
+            done
+            pids=$(for pid in $pids; do ps -o pid= --ppid "$pid" || true; done)
+        done
+        sleep 0.05
+    done
+    fail "no viewer process found"
+}
+
+# e2e_record_output : from now on, copies everything the pane's program
+# writes to the terminal into $E2E_WORK/output.log.
+e2e_record_output() {
+    : >"$E2E_WORK/output.log"
+    e2e_tmux pipe-pane -o "cat >>'$E2E_WORK/output.log'"
+}
+
+# e2e_expect_restored : after the viewer has ended, the terminal is back in
+# its normal state: main screen, normal keypad and cursor keys, and the
+# cursor shown again (seen in the output recorded by e2e_record_output; the
+# viewer itself never shows the cursor outside the load prompt).
+e2e_expect_restored() {
+    local modes deadline=$((SECONDS + 10))
+    modes=$(e2e_tmux display -p '#{alternate_on}#{keypad_flag}#{keypad_cursor_flag}')
+    [[ "$modes" == 000 ]] || fail "terminal not restored: alternate screen, keypad, cursor keys = $modes"
+    while ! grep -q $'\e\\[?25h' "$E2E_WORK/output.log"; do
+        ((SECONDS < deadline)) || fail "the cursor was never shown again"
+        sleep 0.05
+    done
+}
