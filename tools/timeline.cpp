@@ -54,8 +54,14 @@ std::string sgrFor(const Cell& cell) {
     return s;
 }
 
-bool sameLook(const Cell& a, const Cell& b) {
+// Whether two cells select the same colours; the terminal sees 3 bits of each.
+bool sameColours(const Cell& a, const Cell& b) {
     return (a.fg & 7) == (b.fg & 7) && (a.bg & 7) == (b.bg & 7) && bool(a.bright) == bool(b.bright);
+}
+
+// Whether two cells look alike: byte 0 shows as a space.
+bool sameLook(const Cell& a, const Cell& b) {
+    return sameColours(a, b) && cp437ToUnicode(a.ch) == cp437ToUnicode(b.ch);
 }
 
 // Terminal output that turns `from` into `to`, writing only changed cells.
@@ -65,10 +71,10 @@ std::string screenDiff(const Frame& from, const Frame& to, Cell& pen, bool& penK
         int cursorCol = -1;
         for (int col = 0; col < SCREEN_COLS; ++col) {
             const Cell& cell = to.at(row, col);
-            if (cell == from.at(row, col)) continue;
+            if (sameLook(cell, from.at(row, col))) continue;
             if (col != cursorCol)
                 out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
-            if (!penKnown || !sameLook(pen, cell)) out += sgrFor(cell);
+            if (!penKnown || !sameColours(pen, cell)) out += sgrFor(cell);
             pen = cell;
             penKnown = true;
             appendUtf8(out, cp437ToUnicode(cell.ch));
