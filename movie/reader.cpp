@@ -47,7 +47,9 @@ bool FileSource::read(void* dst, size_t n) {
 namespace {
 
 // Decodes little-endian integers from raw bytes.
-uint32_t u32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32At(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t u16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // Parsing state: the source and where to report a failure.
@@ -74,9 +76,11 @@ struct Parser {
     bool bytes(const std::string& what, void* dst, size_t n) {
         if (!need(what, n)) return false;
         if (src.read(dst, n)) return true;
-        return fail(what, src.offset(), "read of " + what + " failed at offset " + std::to_string(src.offset()));
+        return fail(what, src.offset(),
+                    "read of " + what + " failed at offset " + std::to_string(src.offset()));
     }
 
+    // Reads a little-endian 32-bit field `what` into `v`.
     bool i32(const std::string& what, int32_t& v) {
         uint8_t b[4];
         if (!bytes(what, b, 4)) return false;
@@ -84,6 +88,7 @@ struct Parser {
         return true;
     }
 
+    // Reads a little-endian 16-bit field `what` into `v`.
     bool i16(const std::string& what, int16_t& v) {
         uint8_t b[2];
         if (!bytes(what, b, 2)) return false;
@@ -96,15 +101,19 @@ struct Parser {
     bool count(const std::string& what, int32_t& n, uint64_t recordBytes) {
         uint64_t at = src.offset();
         if (!i32(what, n)) return false;
-        if (n < 0) return fail(what, at, what + " " + std::to_string(n) + " is negative at offset " + std::to_string(at));
+        if (n < 0)
+            return fail(what, at,
+                        what + " " + std::to_string(n) + " is negative at offset " + std::to_string(at));
         uint64_t needed = uint64_t(n) * recordBytes;
         if (needed > src.remaining())
             return fail(what, at,
-                        what + " " + std::to_string(n) + " needs " + std::to_string(needed) + " bytes but only " +
-                            std::to_string(src.remaining()) + " remain at offset " + std::to_string(src.offset()));
+                        what + " " + std::to_string(n) + " needs " + std::to_string(needed) +
+                            " bytes but only " + std::to_string(src.remaining()) + " remain at offset " +
+                            std::to_string(src.offset()));
         return true;
     }
 
+    // Reads string table `name` into `table`; entries of length 0 or less are null.
     bool table(const std::string& name, StringTable& table) {
         int32_t n;
         if (!count(name + " count", n, 2)) return false;
@@ -130,8 +139,8 @@ bool parseMovie(ByteSource& source, MovieData& out, ParseError* error) {
     if (!p.i32("frame count", frameCount)) return false;
     if (frameCount < 0 || frameCount > MAX_FRAMES)
         return p.fail("frame count", 0,
-                      "frame count " + std::to_string(frameCount) + " is outside 0-" + std::to_string(MAX_FRAMES) +
-                          " at offset 0");
+                      "frame count " + std::to_string(frameCount) + " is outside 0-" +
+                          std::to_string(MAX_FRAMES) + " at offset 0");
     if (!p.i32("width", width) || !p.i32("height", height)) return false;
     if (!p.need("frames", uint64_t(frameCount) * FRAME_BYTES)) return false;
     out.frames.resize(size_t(frameCount));
@@ -144,10 +153,12 @@ bool parseMovie(ByteSource& source, MovieData& out, ParseError* error) {
     out.cues.resize(size_t(cueCount));
     for (size_t i = 0; i < out.cues.size(); ++i) {
         const uint8_t* r = raw.data() + i * CUE_BYTES;
-        out.cues[i] = {int16_t(u16At(r)),      int32_t(u32At(r + 2)),  int32_t(u32At(r + 6)), int16_t(u16At(r + 10)),
-                       int16_t(u16At(r + 12)), int16_t(u16At(r + 14)), u16At(r + 16)};
+        out.cues[i] = {int16_t(u16At(r)),      int32_t(u32At(r + 2)),  int32_t(u32At(r + 6)),
+                       int16_t(u16At(r + 10)), int16_t(u16At(r + 12)), int16_t(u16At(r + 14)),
+                       u16At(r + 16)};
     }
-    if (!p.table("string table 1", out.stringTable1) || !p.table("string table 2", out.stringTable2)) return false;
+    if (!p.table("string table 1", out.stringTable1) || !p.table("string table 2", out.stringTable2))
+        return false;
     out.frameCount = frameCount;
     out.width = uint32_t(width);
     out.height = uint32_t(height);

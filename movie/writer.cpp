@@ -5,6 +5,7 @@
 
 namespace {
 
+// Append little-endian fields.
 void putU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
 }
@@ -13,6 +14,7 @@ void putU16(std::string& out, uint16_t v) {
     out.push_back(char(v >> 8));
 }
 
+// Appends a string table; a null or empty entry is written as length 0.
 void putTable(std::string& out, const StringTable& table) {
     putU32(out, uint32_t(table.entries.size()));
     for (const auto& entry : table.entries) {

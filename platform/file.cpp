@@ -24,7 +24,7 @@ bool File::open(const char* name, Mode mode, std::string* why) {
         if (why) *why = std::strerror(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (why) *why = "not a regular file";
         ::close(fd);
@@ -61,7 +61,8 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     while (ok && left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
+        if (n <= 0)
+            ok = false;
         else {
             p += n;
             left -= size_t(n);
