@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <vector>
 
 #include "screen/cp437.h"
@@ -133,14 +134,20 @@ std::string exportAsciicast(const MovieData& movie) {
     int64_t played = ticksPlayed(movie);
     // The screen changes only where the set of cues on screen changes: a
     // tick that draws the same cues as the tick before leaves it as it was.
-    std::vector<int64_t> changes;
-    for (const Cue& c : movie.cues) {
+    struct Change {
+        int64_t tick;
+        size_t cue;
+        bool on;
+    };
+    std::vector<Change> changes;
+    for (size_t i = 0; i < movie.cues.size(); ++i) {
+        const Cue& c = movie.cues[i];
         if (!cueIsDrawn(movie, c)) continue;
-        changes.push_back(std::max<int64_t>(c.start, 0));
-        changes.push_back(int64_t(c.end) + 1);
+        changes.push_back({std::max<int64_t>(c.start, 0), i, true});
+        changes.push_back({int64_t(c.end) + 1, i, false});
     }
-    std::sort(changes.begin(), changes.end());
-    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+    std::sort(changes.begin(), changes.end(),
+              [](const Change& a, const Change& b) { return a.tick < b.tick; });
 
     Frame screen;
     for (auto& column : screen.cells)
@@ -148,11 +155,24 @@ std::string exportAsciicast(const MovieData& movie) {
     Cell pen{};
     bool penKnown = false;
     bool cleared = false;
-    for (int64_t t : changes) {
+    std::set<size_t> onScreen; // in list order, the order they are drawn in
+    for (size_t i = 0; i < changes.size();) {
+        int64_t t = changes[i].tick;
         if (t >= played) break;
+        for (; i < changes.size() && changes[i].tick == t; ++i) {
+            if (changes[i].on)
+                onScreen.insert(changes[i].cue);
+            else
+                onScreen.erase(changes[i].cue);
+        }
+        // Every cue covers the same cells, so an opaque one hides all before it.
+        auto first = onScreen.end();
+        while (first != onScreen.begin()) {
+            --first;
+            if (!(movie.cues[*first].flags & CUE_SKIP_BLANKS)) break;
+        }
         Frame next = screen;
-        for (const Cue& c : movie.cues)
-            if (frameInStore(c) && c.start <= t && c.end >= t) drawCue(movie, c, next);
+        for (auto it = first; it != onScreen.end(); ++it) drawCue(movie, movie.cues[*it], next);
         std::string diff = screenDiff(screen, next, pen, penKnown);
         screen = next;
         if (diff.empty()) continue;
