@@ -1,0 +1,114 @@
+# Wall time and CPU use of a 1000-tick playback of alternating full-screen
+# frames in an 80 x 25 tmux pane (a private tmux server).
+#
+# Ticks 0..999 each show one of two frames that differ in every cell, so every
+# tick redraws the whole screen; tick 1000 is the empty closing tick. The ideal
+# is 1001 ticks x 10 ms = 10.01 s. The wall time runs from the first frame
+# appearing in the pane to the frame view's status line coming back; both are
+# seen by the same row-0 poll, so the poll's delay cancels out. Timing figures
+# from a machine shared with other work are noisy: run it on a quiet one. The CPU time is
+# the viewer's utime + stime from /proc/PID/stat over the same span.
+# Target: within 1% of the ideal and under 20% of one core. Exits 1 when missed.
+set -euo pipefail
+
+: "${CELLCINE:?CELLCINE must point at the built viewer}"
+: "${CMVFIXTURE:?CMVFIXTURE must point at the fixture writer}"
+command -v tmux >/dev/null || { echo "playback_bench: tmux is not installed" >&2; exit 1; }
+
+work=${BENCH_DIR:-$(mktemp -d)}/playback-work
+mkdir -p "$work"
+socket="cellcine-bench-$$-$RANDOM"
+btmux() { tmux -L "$socket" "$@"; }
+trap 'btmux kill-server 2>/dev/null || true' EXIT
+
+die() {
+    echo "playback_bench: $*" >&2
+    btmux capture-pane -p >&2 2>/dev/null || true
+    exit 1
+}
+
+# Two frames with different text and colours on every row, so no cell of one
+# frame equals the same cell of the other.
+args=(--frames 2)
+for row in $(seq 0 24); do
+    a=$(printf 'A%02d-abcdefghijklmnopqrstuvwxyz' "$row")
+    b=$(printf 'B%02d+ZYXWVUTSRQPONMLKJIHGFEDCBA' "$row")
+    a=$(printf '%s%s%s' "$a" "$a" "$a")
+    b=$(printf '%s%s%s' "$b" "$b" "$b")
+    args+=(--text 0 "$row" 0 $((row % 8)) $(((row + 1) % 8)) $((row % 2)) "${a:0:80}")
+    args+=(--text 1 "$row" 0 $(((row + 3) % 8)) $(((row + 5) % 8)) $(((row + 1) % 2)) "${b:0:80}")
+done
+for tick in $(seq 0 999); do args+=(--cue $((tick % 2)) "$tick" "$tick" 0); done
+"$CMVFIXTURE" "$work/bench.cmv" "${args[@]}"
+
+conf="$work/tmux.conf"
+printf 'set -g default-terminal tmux-256color\nset -g escape-time 0\n' >"$conf"
+btmux -f "$conf" new-session -d -x 80 -y 25 "cd '$work' && exec '$CELLCINE'"
+
+# row0 : the pane's top row.
+row0() { btmux capture-pane -p -S 0 -E 0; }
+# wait_row0 PATTERN SECONDS : polls row 0 until it matches PATTERN.
+wait_row0() {
+    local deadline=$((SECONDS + $2))
+    while ((SECONDS < deadline)); do
+        [[ "$(row0)" =~ $1 ]] && return 0
+        sleep 0.005
+    done
+    die "timed out waiting for row 0 to match /$1/"
+}
+# screen_has PATTERN SECONDS : polls the whole pane until it matches PATTERN.
+screen_has() {
+    local deadline=$((SECONDS + $2))
+    while ((SECONDS < deadline)); do
+        grep -Eq -- "$1" <<<"$(btmux capture-pane -p)" && return 0
+        sleep 0.02
+    done
+    die "timed out waiting for /$1/"
+}
+# cpu_ticks PID : utime + stime of PID in clock ticks.
+cpu_ticks() {
+    local stat
+    stat=$(<"/proc/$1/stat")
+    stat=${stat##*) }
+    read -r -a f <<<"$stat"
+    # After "pid (comm) " the fields start at state (field 3): utime is field
+    # 14, stime field 15.
+    echo $((f[11] + f[12]))
+}
+
+wait_row0 '^ Frame 1 of 1 ' 10
+pid=$(btmux display-message -p '#{pane_pid}')
+[[ "$(cat "/proc/$pid/comm")" == cellcine* ]] || die "pane process $pid is not the viewer"
+
+btmux send-keys g
+screen_has 'What is the filename\?' 10
+btmux send-keys bench Enter
+wait_row0 '^ Frame 1 of 2 ' 10
+
+hz=$(getconf CLK_TCK)
+btmux send-keys p
+wait_row0 '^[AB]0' 10
+t0=$EPOCHREALTIME
+c0=$(cpu_ticks "$pid")
+# Stay off the CPU for most of the run, so the poll does not compete with the
+# viewer and tmux; the last 0.4 s are polled as tightly as the start was.
+sleep 9.6
+[[ "$(row0)" =~ ^\ Frame\  ]] && die "playback ended before 9.6 s"
+wait_row0 '^ Frame 1 of 2 ' 30
+t1=$EPOCHREALTIME
+c1=$(cpu_ticks "$pid")
+btmux send-keys Escape
+
+awk -v t0="$t0" -v t1="$t1" -v c="$((c1 - c0))" -v hz="$hz" 'BEGIN {
+    ideal = 10.01
+    wall = t1 - t0
+    off = (wall - ideal) / ideal * 100
+    cpu = c / hz
+    share = cpu / wall * 100
+    printf "playback: 1001 ticks of alternating full-screen frames, 80 x 25 tmux pane\n"
+    printf "  wall %.3f s (ideal %.2f s, %+.2f%%)\n", wall, ideal, off
+    printf "  cpu  %.2f s (%.1f%% of one core)\n", cpu, share
+    ok = (off < 0 ? -off : off) <= 1 && share < 20
+    printf "  target (within 1%% of ideal, under 20%% of one core): %s\n", ok ? "met" : "MISSED"
+    exit ok ? 0 : 1
+}'
