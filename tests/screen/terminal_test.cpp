@@ -145,10 +145,14 @@ TEST_F(TerminalTest, FlushShowsKnownGlyphsAndColours) {
         EXPECT_EQ((got.attr & A_BOLD) != 0, c.bold) << c.row << "," << c.col;
     }
     // Everything else is the cleared buffer: a blank in black on black.
-    CursesCell blank = cursesCellAt(20, 20);
-    EXPECT_EQ(blank.wc, L' ');
-    EXPECT_EQ(blank.pair, 56);
-    EXPECT_EQ(blank.attr & A_BOLD, attr_t(0));
+    int blanks = 0;
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int col = 0; col < SCREEN_COLS; ++col) {
+            CursesCell got = cursesCellAt(row, col);
+            blanks += got.wc == L' ' && got.pair == 56 && !(got.attr & A_BOLD);
+        }
+    EXPECT_EQ(blanks, SCREEN_ROWS * SCREEN_COLS - int(std::size(cases)) + 1)
+        << "the byte-0 case is a blank too";
 }
 
 TEST_F(TerminalTest, FlushSurvivesATerminalSmallerThanTheBuffer) {
