@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/file.h"
 
@@ -133,8 +134,11 @@ struct Parser {
 
 } // namespace
 
-bool parseMovie(ByteSource& source, MovieData& out, ParseError* error) {
-    Parser p{source, error};
+namespace {
+
+// Parses the whole movie; may throw std::bad_alloc for a huge but
+// well-formed file.
+bool parseAll(Parser& p, MovieData& out) {
     int32_t frameCount, width, height;
     if (!p.i32("frame count", frameCount)) return false;
     if (frameCount < 0 || frameCount > MAX_FRAMES)
@@ -163,4 +167,19 @@ bool parseMovie(ByteSource& source, MovieData& out, ParseError* error) {
     out.width = uint32_t(width);
     out.height = uint32_t(height);
     return true;
+}
+
+} // namespace
+
+bool parseMovie(ByteSource& source, MovieData& out, ParseError* error) {
+    Parser p{source, error};
+    try {
+        return parseAll(p, out);
+    } catch (const std::bad_alloc&) {
+        // Counts are bounded by the file's size, but a file of millions of
+        // tiny records can still ask for more memory than the machine has.
+        return p.fail("memory", source.offset(),
+                      "not enough memory to hold the file's contents at offset " +
+                          std::to_string(source.offset()));
+    }
 }

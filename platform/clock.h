@@ -12,7 +12,7 @@ public:
     virtual void sleep(uint32_t ms) = 0;
 };
 
-// The process's monotonic clock (CLOCK_MONOTONIC) with nanosleep.
+// The process's monotonic clock (CLOCK_MONOTONIC); sleeps end on millisecond boundaries.
 Clock& systemClock();
 
 // Viewer pause: waits until `ms` have passed since `t0`; stops at once if the

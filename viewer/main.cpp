@@ -35,6 +35,8 @@ bool handleKey(uint8_t key) {
     if (key >= 128) showKeyCode(key);
     if (key == KEY_ESC) return false;
     if (key == 'p') {
+        // Playback polls the keyboard once a tick and must never block there.
+        setNoDelay(true);
         TerminalPlaybackIo io;
         movie.play(io);
     }

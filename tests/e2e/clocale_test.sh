@@ -32,9 +32,7 @@ check_rows() {
 # Loads movie.cmv through the prompt.
 load_movie() {
     e2e_wait_for '^ Frame 1 of 1 '
-    e2e_keys g
-    e2e_wait_for 'What is the filename\?'
-    e2e_keys Enter
+    e2e_load
     e2e_wait_for '#Z'
 }
 

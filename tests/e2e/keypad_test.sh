@@ -11,9 +11,7 @@ for term in tmux-256color screen xterm-256color; do
     e2e_stop
     e2e_start "$term"
     e2e_wait_for '^ Frame 1 of 1 '
-    e2e_keys g
-    e2e_wait_for 'What is the filename\?'
-    e2e_keys Enter
+    e2e_load
     e2e_wait_for '^ Frame 1 of 3 '
     frame=1
     for key in KP7 KP8 KP9 KP4 KP5 KP6 KP1 KP2 KP3 KP0 KP. KPEnter KP+ KP- KP* KP/; do

@@ -130,3 +130,13 @@ e2e_expect_restored() {
         sleep 0.05
     done
 }
+
+# e2e_load [KEY...] : "g", then the keys of a name (none: the default name),
+# then Enter; returns once the frame view is back.
+e2e_load() {
+    e2e_keys g
+    e2e_wait_for 'What is the filename\?'
+    (($# == 0)) || e2e_keys "$@"
+    e2e_keys Enter
+    e2e_wait_for '^ Frame 1 of '
+}

@@ -9,22 +9,14 @@ head -c 16020 "$E2E_WORK/good.cmv" >"$E2E_WORK/cut.cmv"
 mkdir -p "$E2E_WORK/dir.cmv"
 rm -f "$E2E_WORK/pipe.cmv" && mkfifo "$E2E_WORK/pipe.cmv"
 
-# load NAME : types NAME at the prompt and waits for the viewer to come back.
-load() {
-    e2e_keys g
-    e2e_wait_for 'What is the filename\?'
-    e2e_keys "$1" Enter
-    e2e_wait_for '^ Frame 1 of '
-}
-
 e2e_start
 e2e_wait_for '^ Frame 1 of 1 '
-load good
+e2e_load good
 e2e_wait_for '^ Frame 1 of 5 '
 for name in absent dir pipe cut big; do
     e2e_keys ']'
     e2e_wait_for '^ Frame 2 of 5 '
-    load "$name"
+    e2e_load "$name"
     screen=$(e2e_stable)
     row0=$(sed -n 1p <<<"$screen")
     row1=$(sed -n 2p <<<"$screen")

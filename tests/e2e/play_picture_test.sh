@@ -13,9 +13,7 @@ source "$E2E_LIB"
 
 e2e_start
 e2e_wait_for '^ Frame 1 of 1 '
-e2e_keys g
-e2e_wait_for 'What is the filename\?'
-e2e_keys pic Enter
+e2e_load pic
 e2e_wait_for '^ Frame 1 of 3 '
 [[ "$(e2e_row 5)" == *"FRAME VIEW ONLY"* ]] || fail "frame view before playing: '$(e2e_row 5)'"
 

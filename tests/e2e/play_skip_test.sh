@@ -9,9 +9,7 @@ source "$E2E_LIB"
 
 e2e_start
 e2e_wait_for '^ Frame 1 of 1 '
-e2e_keys g
-e2e_wait_for 'What is the filename\?'
-e2e_keys long Enter
+e2e_load long
 e2e_wait_for '^ Frame 1 of 2 '
 
 for key in Space Escape; do

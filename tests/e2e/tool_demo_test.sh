@@ -10,9 +10,7 @@ frames=$("$CMVTOOL" info "$E2E_WORK/movie.cmv" | sed -n 's/^frame count: //p')
 
 e2e_start
 e2e_wait_for '^ Frame 1 of 1 '
-e2e_keys g
-e2e_wait_for 'What is the filename\?'
-e2e_keys Enter
+e2e_load
 e2e_wait_for "^ Frame 1 of $frames "
 e2e_keys p
 # The title appears 3.5 s into the timeline, the town from the start.
