@@ -9,23 +9,9 @@
 # from a machine shared with other work are noisy: run it on a quiet one. The CPU time is
 # the viewer's utime + stime from /proc/PID/stat over the same span.
 # Target: within 1% of the ideal and under 20% of one core. Exits 1 when missed.
-set -euo pipefail
-
-: "${CELLCINE:?CELLCINE must point at the built viewer}"
 : "${CMVFIXTURE:?CMVFIXTURE must point at the fixture writer}"
-command -v tmux >/dev/null || { echo "playback_bench: tmux is not installed" >&2; exit 1; }
-
-work=${BENCH_DIR:-$(mktemp -d)}/playback-work
-mkdir -p "$work"
-socket="cellcine-bench-$$-$RANDOM"
-btmux() { tmux -L "$socket" "$@"; }
-trap 'btmux kill-server 2>/dev/null || true' EXIT
-
-die() {
-    echo "playback_bench: $*" >&2
-    btmux capture-pane -p >&2 2>/dev/null || true
-    exit 1
-}
+BENCH_NAME=playback
+source "$(dirname "$0")/lib.sh"
 
 # Two frames with different text and colours on every row, so no cell of one
 # frame equals the same cell of the other.
@@ -40,10 +26,6 @@ for row in $(seq 0 24); do
 done
 for tick in $(seq 0 999); do args+=(--cue $((tick % 2)) "$tick" "$tick" 0); done
 "$CMVFIXTURE" "$work/bench.cmv" "${args[@]}"
-
-conf="$work/tmux.conf"
-printf 'set -g default-terminal tmux-256color\nset -g escape-time 0\n' >"$conf"
-btmux -f "$conf" new-session -d -x 80 -y 25 "cd '$work' && exec '$CELLCINE'"
 
 # row0 : the pane's top row.
 row0() { btmux capture-pane -p -S 0 -E 0; }
@@ -65,20 +47,8 @@ screen_has() {
     done
     die "timed out waiting for /$1/"
 }
-# cpu_ticks PID : utime + stime of PID in clock ticks.
-cpu_ticks() {
-    local stat
-    stat=$(<"/proc/$1/stat")
-    stat=${stat##*) }
-    read -r -a f <<<"$stat"
-    # After "pid (comm) " the fields start at state (field 3): utime is field
-    # 14, stime field 15.
-    echo $((f[11] + f[12]))
-}
-
-wait_row0 '^ Frame 1 of 1 ' 10
-pid=$(btmux display-message -p '#{pane_pid}')
-[[ "$(cat "/proc/$pid/comm")" == cellcine* ]] || die "pane process $pid is not the viewer"
+start_viewer
+pid=$viewer_pid
 
 btmux send-keys g
 screen_has 'What is the filename\?' 10

@@ -58,7 +58,5 @@ row3=$(e2e_row 3)
 [[ "${row3:49:16}" == "aaaxuuukkuxkjjjk" ]] || fail "C: box pieces: '$row3'"
 row3=$(e2e_row 3 -e | sed $'s/\e\\[[0-9;]*m//g')
 [[ "$row3" == *$'\x0e'"aaaxuuukkuxkjjjk"$'\x0f'* ]] || fail "C: box pieces are not line drawing: $(cat -v <<<"$row3")"
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "C: exit status $status"
+e2e_quit "C"
 echo "PASS"

@@ -21,8 +21,6 @@ for term in tmux-256color screen xterm-256color; do
         e2e_wait_for "^ Frame $frame of 3 " 5
         e2e_viewer_running || fail "$term: viewer ended on $key"
     done
-    e2e_keys Escape
-    status=$(e2e_wait_exit)
-    [[ "$status" == 0 ]] || fail "$term: exit status $status"
+    e2e_quit "$term"
 done
 echo "PASS"

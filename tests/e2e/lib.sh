@@ -83,6 +83,14 @@ e2e_wait_exit() {
     fail "viewer did not exit"
 }
 
+# e2e_quit [LABEL] : presses ESC and requires the viewer to exit with status 0.
+e2e_quit() {
+    e2e_keys Escape
+    local status
+    status=$(e2e_wait_exit)
+    [[ "$status" == 0 ]] || fail "${1:+$1: }exit status $status"
+}
+
 # e2e_viewer_running : true while the viewer has not exited.
 e2e_viewer_running() { [[ ! -s "$E2E_STATUS" ]]; }
 

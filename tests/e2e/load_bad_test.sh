@@ -25,7 +25,5 @@ for name in absent dir pipe cut big; do
 done
 e2e_viewer_running || fail "viewer ended"
 
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status"
+e2e_quit
 echo "PASS"

@@ -15,7 +15,5 @@ row5=$(e2e_row 5)
 [[ "$row5" == "          keypad movie"* ]] || fail "row 5: '$row5'"
 
 # Back in the viewer, keypad keys are commands again, not text.
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status"
+e2e_quit
 echo "PASS"

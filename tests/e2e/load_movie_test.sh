@@ -66,7 +66,5 @@ row5=$(e2e_row 5)
 e2e_keys ']'
 e2e_wait_for '^ Frame 1 of 5 '
 
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status"
+e2e_quit
 echo "PASS"

@@ -32,7 +32,5 @@ e2e_wait_for '^ Frame 1 of 3 *$'
 e2e_tmux resize-window -x 80 -y 25
 e2e_wait_for '^ Frame 1 of 3       \[\]: Select Frame'
 
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status"
+e2e_quit
 echo "PASS"

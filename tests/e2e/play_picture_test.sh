@@ -26,7 +26,5 @@ e2e_viewer_running || fail "viewer ended during playback"
 
 e2e_wait_for '^ Frame 1 of 3 ' 15
 [[ "$(e2e_row 5)" == *"FRAME VIEW ONLY"* ]] || fail "frame view after playing: '$(e2e_row 5)'"
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status"
+e2e_quit
 echo "PASS"

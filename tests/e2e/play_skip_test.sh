@@ -22,7 +22,5 @@ for key in Space Escape; do
     e2e_viewer_running || fail "viewer ended after $key during playback"
 done
 
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status"
+e2e_quit
 echo "PASS"

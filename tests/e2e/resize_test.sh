@@ -12,7 +12,5 @@ screen=$(e2e_stable)
 grep -q -- '-102' <<<"$screen" && fail "a resize showed a key code"
 e2e_viewer_running || fail "viewer ended on a resize"
 # Still answering keys, and ESC still quits cleanly.
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status"
+e2e_quit
 echo "PASS"

@@ -18,8 +18,6 @@ screen=$(e2e_stable -e)
 [[ "$screen" == "$expected" ]] || fail "colours differ; got: $(cat -v <<<"$screen" | head -3)"
 
 e2e_record_output
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status"
+e2e_quit
 e2e_expect_restored
 echo "PASS"

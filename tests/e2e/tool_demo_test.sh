@@ -18,7 +18,5 @@ e2e_wait_for 'movies.made.of.character.cells' 15
 grep -q '┌' <<<"$(e2e_capture)" || fail "no box-drawing town on screen"
 # Playback ends about 14 s in; the viewer then draws its status line again.
 e2e_wait_for "^ Frame 1 of $frames " 25
-e2e_keys Escape
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status"
+e2e_quit
 echo "PASS"
