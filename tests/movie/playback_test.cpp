@@ -13,25 +13,13 @@
 #include "movie/movie.h"
 #include "platform/clock.h"
 #include "screen/screen.h"
+#include "tests/support/virtual_clock.h"
 
 namespace {
 
 constexpr uint32_t START_MS = 1000;
 // What the screen holds before playback: no movie frame draws this cell.
 constexpr Cell MARK{'.', 3, 4, 1};
-
-// Virtual time: it moves only when slept on or when the io says so. Records
-// the longest single sleep.
-class FakeClock final : public Clock {
-  public:
-    uint32_t now() override { return t; }
-    void sleep(uint32_t ms) override {
-        longestSleep = std::max(longestSleep, ms);
-        t += ms;
-    }
-    uint32_t t = START_MS;
-    uint32_t longestSleep = 0;
-};
 
 // Scripted keys by poll number, a record of every poll and flush, optional
 // time spent in chosen flushes, and a brake that stops a runaway timeline.
@@ -55,7 +43,7 @@ class FakeIo final : public PlaybackIo {
     }
     bool stopRequested() override { return braked || stop; }
 
-    FakeClock fake;
+    VirtualClock fake{START_MS};
     std::map<size_t, int> keys;           // poll number -> key code
     std::map<size_t, uint32_t> flushCost; // flush number -> ms it takes
     std::vector<uint32_t> pollTimes;      // clock reading at each key poll

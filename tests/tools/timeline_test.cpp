@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "screen/cp437.h"
 #include "screen/screen.h"
+#include "tests/support/virtual_clock.h"
 #include "tools/description.h"
 #include "tools/timeline.h"
 
@@ -102,15 +103,6 @@ TEST(AsciicastTest, HonoursWidthHeightAndSkipsFramesOutsideTheStore) {
 
 // --- Cross-check against the viewer's playback ---
 
-class StepClock final : public Clock {
-  public:
-    uint32_t now() override { return ms_; }
-    void sleep(uint32_t ms) override { ms_ += ms ? ms : 1; }
-
-  private:
-    uint32_t ms_ = 0;
-};
-
 // Records the screen buffer at every flush of a playback.
 class RecordingIo final : public PlaybackIo {
   public:
@@ -128,7 +120,7 @@ class RecordingIo final : public PlaybackIo {
     int ticks = 0;
 
   private:
-    StepClock clock_;
+    VirtualClock clock_;
 };
 
 // A terminal that understands what the export writes: cursor moves, SGR and
