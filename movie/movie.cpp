@@ -7,13 +7,17 @@
 
 Movie movie;
 
-bool Movie::load(const char* name) {
+bool Movie::load(const char* name, std::string* why) {
     clearCues();
     File file;
-    if (!file.open(name, File::Mode::ReadWrite)) return false;
+    if (!file.open(name, File::Mode::ReadWrite, why)) return false;
     FileSource source(file);
     MovieData data;
-    if (!parseMovie(source, data, nullptr)) return false;
+    ParseError error;
+    if (!parseMovie(source, data, &error)) {
+        if (why) *why = parseErrorReason(error);
+        return false;
+    }
     frameCount = data.frameCount;
     width = data.width;
     height = data.height;

@@ -36,7 +36,7 @@ struct StringTable {
 
 // What playback needs from the outside world: time, keys and the display.
 class PlaybackIo {
-public:
+  public:
     virtual ~PlaybackIo() = default;
     // The millisecond counter and sleeping.
     virtual Clock& clock() = 0;
@@ -49,7 +49,7 @@ public:
 };
 
 class Movie {
-public:
+  public:
     Frame frames[MAX_FRAMES]{};
     int32_t frameCount = 1;
     uint32_t width = SCREEN_COLS;
@@ -61,8 +61,9 @@ public:
     // Drops every cue.
     void clearCues() { cues.clear(); }
     // Loads the movie file `name`. The cues are dropped first; anything else
-    // changes only when the whole file is valid. Returns whether it loaded.
-    bool load(const char* name);
+    // changes only when the whole file is valid. Returns whether it loaded; on
+    // failure sets `why`, if given, to the reason in words ("no such file").
+    bool load(const char* name, std::string* why = nullptr);
     // Runs the timeline until the last cue has ended or a skip key is pressed.
     void play(PlaybackIo& io);
 };

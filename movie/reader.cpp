@@ -183,3 +183,7 @@ bool parseMovie(ByteSource& source, MovieData& out, ParseError* error) {
                           std::to_string(source.offset()));
     }
 }
+
+std::string parseErrorReason(const ParseError& error) {
+    return error.message.empty() ? error.field : error.message;
+}

@@ -38,7 +38,7 @@ struct ParseError {
 
 // Sequential bytes with a known total size.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     // Reads exactly `n` bytes; false if the source ends first.
     virtual bool read(void* dst, size_t n) = 0;
@@ -52,13 +52,13 @@ public:
 
 // A ByteSource over memory the caller keeps alive.
 class MemorySource final : public ByteSource {
-public:
+  public:
     MemorySource(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
     bool read(void* dst, size_t n) override;
     uint64_t offset() const override { return offset_; }
     uint64_t size() const override { return size_; }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t offset_ = 0;
@@ -67,19 +67,23 @@ private:
 // A buffered ByteSource over an open file: large reads go straight through,
 // small ones are served from a 64 KiB buffer.
 class FileSource final : public ByteSource {
-public:
+  public:
     explicit FileSource(File& file);
     bool read(void* dst, size_t n) override;
     uint64_t offset() const override { return offset_; }
     uint64_t size() const override;
 
-private:
+  private:
     File& file_;
     std::vector<uint8_t> buffer_;
     size_t bufferPos_ = 0;
     size_t bufferLen_ = 0;
     uint64_t offset_ = 0;
 };
+
+// The rejection as one sentence: the reader's message, or the field's name
+// when there is none.
+std::string parseErrorReason(const ParseError& error);
 
 // Parses a whole movie from `source` into `out`. On a malformed or short file
 // returns false and, if `error` is given, says why; `out` is then unspecified.

@@ -6,7 +6,7 @@
 namespace {
 
 class SystemClock final : public Clock {
-public:
+  public:
     uint32_t now() override {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -4,7 +4,7 @@
 
 // A source of time: a wrapping 32-bit millisecond count and a way to idle.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds on a monotonic clock, wrapping at 2^32.
     virtual uint32_t now() = 0;

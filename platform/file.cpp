@@ -7,6 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+std::string errnoReason(int err) {
+    if (err == ENOENT) return "no such file";
+    std::string text = std::strerror(err);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = char(text[0] - 'A' + 'a');
+    return text;
+}
+
 File::~File() { close(); }
 
 void File::close() {
@@ -21,7 +28,7 @@ bool File::open(const char* name, Mode mode, std::string* why) {
     int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(name, flags);
     if (fd < 0) {
-        if (why) *why = std::strerror(errno);
+        if (why) *why = errnoReason(errno);
         return false;
     }
     struct stat st {};

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <string>
 
+// The error number `err` in lower-case words, as messages quote it
+// ("no such file", "permission denied").
+std::string errnoReason(int err);
+
 class File {
-public:
+  public:
     File() = default;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -22,7 +26,7 @@ public:
     // Closes the file if open.
     void close();
 
-private:
+  private:
     int fd_ = -1;
     uint64_t size_ = 0;
 };

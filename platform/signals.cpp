@@ -12,7 +12,7 @@ extern "C" void onStopSignal(int sig) { pendingStop = sig; }
 } // namespace
 
 void installStopSignals() {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);

@@ -115,8 +115,7 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     FileSource source(file);
     ParseError error;
     if (!parseMovie(source, movie, &error)) {
-        err << "cmvtool " << command << ": " << path
-            << " is not a valid movie: " << (error.message.empty() ? error.field : error.message)
+        err << "cmvtool " << command << ": " << path << " is not a valid movie: " << parseErrorReason(error)
             << " (field \"" << error.field << "\", byte offset " << error.offset << ")\n";
         return EXIT_INVALID;
     }
