@@ -104,7 +104,12 @@ std::string jsonString(const std::string& s) {
 }
 
 std::string event(int64_t tick, const std::string& data) {
-    return "[" + tickSeconds(tick) + ", \"o\", " + jsonString(data) + "]\n";
+    std::string line = "[";
+    line += tickSeconds(tick);
+    line += ", \"o\", ";
+    line += jsonString(data);
+    line += "]\n";
+    return line;
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+#include "tools/cli.h"
+
+#include <algorithm>
+
+#include "movie/writer.h"
+#include "platform/file.h"
+
+namespace {
+
+constexpr uint64_t MAX_SOURCE_BYTES = 64ull << 20;
+
+// The spec whose short or long name is `name`, or null.
+const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, char shortName,
+                           const std::string& longName) {
+    auto it = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) {
+        return shortName ? s.shortName == shortName : s.longName == longName;
+    });
+    return it == specs.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+bool parseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, ParsedArgs& out,
+               std::string& error) {
+    out = {};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            out.operands.insert(out.operands.end(), args.begin() + long(i) + 1, args.end());
+            break;
+        }
+        if (a == "-h" || a == "--help") {
+            out.help = true;
+            continue;
+        }
+        if (a.size() < 2 || a[0] != '-') {
+            out.operands.push_back(a);
+            continue;
+        }
+        bool isLong = a[1] == '-';
+        std::string name =
+            isLong ? a.substr(2, a.find('=') == std::string::npos ? std::string::npos : a.find('=') - 2)
+                   : std::string();
+        const OptionSpec* spec = findSpec(specs, isLong ? 0 : a[1], name);
+        if (!spec) {
+            error = "unknown option " + (isLong ? "--" + name : a.substr(0, 2));
+            return false;
+        }
+        GivenOption given{spec->longName, "", false};
+        std::string display = isLong ? "--" + name : a.substr(0, 2);
+        if (isLong && a.find('=') != std::string::npos) {
+            if (spec->value == OptionSpec::Value::None) {
+                error = display + " takes no value";
+                return false;
+            }
+            given.value = a.substr(a.find('=') + 1);
+            given.hasValue = true;
+        } else if (!isLong && a.size() > 2) {
+            if (spec->value == OptionSpec::Value::None) {
+                error = "unknown option " + a;
+                return false;
+            }
+            given.value = a.substr(2);
+            given.hasValue = true;
+        } else if (spec->value == OptionSpec::Value::Required) {
+            if (++i >= args.size()) {
+                error = display + " needs a value";
+                return false;
+            }
+            given.value = args[i];
+            given.hasValue = true;
+        }
+        out.options.push_back(given);
+    }
+    return true;
+}
+
+int usageError(const std::string& command, const std::string& message, std::ostream& err) {
+    err << "cmvtool " << command << ": " << message << "\n"
+        << "Try 'cmvtool " << command << " --help'.\n";
+    return EXIT_USAGE;
+}
+
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& why) {
+    File file;
+    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) return false;
+    if (file.size() > MAX_SOURCE_BYTES) {
+        why = "larger than 64 MiB";
+        return false;
+    }
+    bytes.resize(size_t(file.size()));
+    if (!file.readExact(bytes.data(), bytes.size())) {
+        why = "read failed";
+        return false;
+    }
+    return true;
+}
+
+int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
+              std::ostream& err) {
+    File file;
+    std::string why;
+    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) {
+        err << "cmvtool " << command << ": cannot open " << path << ": " << why << "\n";
+        return EXIT_USAGE;
+    }
+    fileBytes = file.size();
+    FileSource source(file);
+    ParseError error;
+    if (!parseMovie(source, movie, &error)) {
+        err << "cmvtool " << command << ": " << path << " is not a valid movie: " << parseErrorReason(error)
+            << " (field \"" << error.field << "\", byte offset " << error.offset << ")\n";
+        return EXIT_INVALID;
+    }
+    return EXIT_OK;
+}
+
+int writeOutput(const std::string& command, const std::string& path, const std::string& bytes,
+                std::ostream& out, std::ostream& err) {
+    if (path == "-") {
+        out << bytes;
+        return EXIT_OK;
+    }
+    std::string why;
+    if (!writeFileAtomically(path, bytes, &why)) {
+        err << "cmvtool " << command << ": " << why << "\n";
+        return EXIT_USAGE;
+    }
+    return EXIT_OK;
+}
+
+std::string cueNote(const MovieData& movie, const Cue& cue) {
+    if (cue.frame == -1) return "no frame: only keeps the timeline going";
+    if (cue.frame < 0 || cue.frame >= MAX_FRAMES) return "frame outside the store: never drawn";
+    if (cue.start > cue.end) return "starts after it ends: never drawn";
+    if (cue.end < 0) return "ends before tick 0: never drawn";
+    if (cue.frame >= movie.frameCount) return "frame beyond the movie's frames: shows what the store holds";
+    return "";
+}

@@ -1,0 +1,61 @@
+// What every cmvtool command shares: option parsing, reading sources and
+// movies, writing outputs and reporting usage errors.
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "movie/reader.h"
+
+// Exit statuses shared by every command.
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_INVALID = 1; // a malformed movie or source
+inline constexpr int EXIT_USAGE = 2;   // bad arguments, or a file that cannot be read or written
+
+// One option a command accepts: "-o" / "--output", and whether it takes a value.
+struct OptionSpec {
+    char shortName = 0;   // 0: long form only
+    std::string longName; // without the leading "--"
+    enum class Value { None, Required, Optional } value = Value::None;
+};
+
+// An option as given: its long name, and its value if it had one.
+struct GivenOption {
+    std::string name;
+    std::string value;
+    bool hasValue = false;
+};
+
+// Command-line words split into options (in order) and operands.
+struct ParsedArgs {
+    std::vector<GivenOption> options;
+    std::vector<std::string> operands;
+    bool help = false; // -h or --help was given
+};
+
+// Splits `args` the way getopt_long does: "-o FILE", "-oFILE", "--output FILE"
+// and "--output=FILE"; an Optional value only as "--name=VALUE"; "--" ends the
+// options; a lone "-" is an operand. -h and --help are always accepted. On an
+// unknown option or a missing value returns false and sets `error`.
+bool parseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, ParsedArgs& out,
+               std::string& error);
+
+// Prints "cmvtool COMMAND: MESSAGE" and the help hint to `err`; returns EXIT_USAGE.
+int usageError(const std::string& command, const std::string& message, std::ostream& err);
+
+// Reads the whole file `path` (at most 64 MiB); on failure sets `why`.
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& why);
+
+// Reads and parses the movie `path`; on failure reports to `err` and returns
+// the exit status, else returns EXIT_OK with `fileBytes` set to its size.
+int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
+              std::ostream& err);
+
+// Writes `bytes` to `path` through a temporary file and a rename, or to `out`
+// for "-"; on failure reports to `err` and returns EXIT_USAGE.
+int writeOutput(const std::string& command, const std::string& path, const std::string& bytes,
+                std::ostream& out, std::ostream& err);
+
+// Why playback will not show `cue` as its numbers suggest, or "".
+std::string cueNote(const MovieData& movie, const Cue& cue);

@@ -1,0 +1,90 @@
+#include "tools/commands.h"
+
+#include <cstdio>
+
+#include "tools/timeline.h"
+
+namespace {
+
+const char* const INFO_HELP = R"(usage: cmvtool info FILE
+
+Prints the movie's header and frame count, its cue table (frame, start, end,
+aux0-aux2, flags, and a note on cues the viewer never draws), both string
+tables, and how long the timeline plays, in 10 ms ticks and in seconds.
+exit status: 0 shown, 1 FILE is not a valid movie, 2 usage or I/O error
+)";
+
+// Text safe to print: printable ASCII kept, anything else as \xNN.
+std::string printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+            out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+void describeTable(std::string& out, const char* title, const StringTable& table) {
+    out += std::string(title) + ": " + std::to_string(table.entries.size()) + " entries\n";
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        char index[24];
+        std::snprintf(index, sizeof index, "%6zu  ", i);
+        const auto& e = table.entries[i];
+        out += index;
+        if (e) {
+            out += '"';
+            out += printable(*e);
+            out += '"';
+        } else {
+            out += "(empty)";
+        }
+        out += '\n';
+    }
+}
+
+} // namespace
+
+std::string describeMovie(const MovieData& movie, uint64_t fileBytes) {
+    std::string out;
+    out += "size: " + std::to_string(fileBytes) + " bytes\n";
+    out += "frame count: " + std::to_string(movie.frameCount) + "\n";
+    out += "width: " + std::to_string(movie.width) + "\n";
+    out += "height: " + std::to_string(movie.height) + "\n";
+    out += "cues: " + std::to_string(movie.cues.size()) + "\n";
+    if (!movie.cues.empty()) out += "     #  frame       start         end   aux0   aux1   aux2  flags\n";
+    for (size_t i = 0; i < movie.cues.size(); ++i) {
+        const Cue& c = movie.cues[i];
+        char line[128];
+        std::snprintf(line, sizeof line, "%6zu %6d %11d %11d %6d %6d %6d  0x%04X", i, c.frame, c.start, c.end,
+                      c.aux0, c.aux1, c.aux2, unsigned(c.flags));
+        out += line;
+        if (c.flags & CUE_SKIP_BLANKS) out += " blanks";
+        std::string note = cueNote(movie, c);
+        if (!note.empty()) out += " (" + note + ")";
+        out += "\n";
+    }
+    describeTable(out, "string table 1", movie.stringTable1);
+    describeTable(out, "string table 2", movie.stringTable2);
+    int64_t ticks = ticksPlayed(movie);
+    out += "duration: " + std::to_string(ticks) + " ticks (" + tickSeconds(ticks) + " s)\n";
+    return out;
+}
+
+int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ParsedArgs parsed;
+    std::string why;
+    if (!parseArgs(args, {}, parsed, why)) return usageError("info", why, err);
+    if (parsed.help) return out << INFO_HELP, EXIT_OK;
+    const std::vector<std::string>& files = parsed.operands;
+    if (files.size() != 1) return usageError("info", "expected one movie file", err);
+    MovieData movie;
+    uint64_t bytes = 0;
+    if (int status = loadMovie("info", files[0], movie, bytes, err)) return status;
+    out << "file: " << files[0] << "\n" << describeMovie(movie, bytes);
+    return EXIT_OK;
+}

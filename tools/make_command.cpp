@@ -1,0 +1,116 @@
+#include "tools/commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "movie/writer.h"
+#include "tools/ansi.h"
+#include "tools/description.h"
+
+namespace {
+
+constexpr int32_t DEFAULT_HOLD_TICKS = 100;
+
+const char* const MAKE_HELP = R"(usage: cmvtool make -o OUT DESCRIPTION
+       cmvtool make -o OUT [--hold TICKS] ART.ans...
+
+Builds the movie OUT from a text description, or from ANSI art files. Each
+.ans file becomes one frame; the frames play one after another, each for
+TICKS ticks of 10 ms (default 100). OUT is replaced only once it is complete.
+
+A description has one statement a line ('#' starts a comment line):
+  size W H                        columns and rows shown (default 80 25)
+  color L FG BG [bright]          colour letter L for colour rows
+  default FG BG [bright]          colour of cells without a letter (white black)
+  frame NAME                      text rows ('|' then up to 80 glyphs), then
+  |text                           optionally "colors" and rows of colour letters
+  colors                          in the same places, then "end". Glyphs are
+  |letters                        UTF-8 CP437 characters such as ┌─┐ ░▒▓ ☺
+  end
+  frame NAME ans FILE             a frame from ANSI art, FILE relative to the description
+  frame NAME from OTHER [shift DX DY]   a copy of an earlier frame, moved
+  cue FRAME START END [blanks] [aux A0 A1 A2] [flags N]
+                                  show FRAME (a name, an index or none) from tick
+                                  START to tick END inclusive; times are ticks or
+                                  seconds such as 2.5s; "blanks" lets blank cells
+                                  show what is beneath
+  string 1|2 [TEXT]               add an entry to string table 1 or 2
+Colours: black blue green cyan red magenta yellow white, or 0-7.
+exit status: 0 written, 1 a malformed source, 2 usage or I/O error
+)";
+
+bool isAnsName(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".ans";
+}
+
+} // namespace
+
+int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    static const std::vector<OptionSpec> options = {
+        {'o', "output", OptionSpec::Value::Required},
+        {0, "hold", OptionSpec::Value::Required},
+    };
+    ParsedArgs parsed;
+    std::string why;
+    if (!parseArgs(args, options, parsed, why)) return usageError("make", why, err);
+    if (parsed.help) return out << MAKE_HELP, EXIT_OK;
+    std::string output;
+    int32_t hold = DEFAULT_HOLD_TICKS;
+    bool holdGiven = false;
+    for (const GivenOption& o : parsed.options) {
+        if (o.name == "output") {
+            output = o.value;
+        } else if (o.name == "hold") {
+            char* end = nullptr;
+            long v = std::strtol(o.value.c_str(), &end, 10);
+            if (o.value.empty() || *end || v < 1 || v > 1000000)
+                return usageError("make", "--hold takes a number of ticks from 1 to 1000000", err);
+            hold = int32_t(v);
+            holdGiven = true;
+        }
+    }
+    const std::vector<std::string>& sources = parsed.operands;
+    if (output.empty()) return usageError("make", "say where to write the movie with -o OUT", err);
+    if (sources.empty()) return usageError("make", "expected a description or .ans files", err);
+    size_t ansCount = size_t(std::count_if(sources.begin(), sources.end(), isAnsName));
+    if (ansCount != sources.size() && sources.size() > 1)
+        return usageError("make", "give one description, or only .ans files", err);
+    if (holdGiven && ansCount == 0) return usageError("make", "--hold applies to .ans files only", err);
+    if (sources.size() > size_t(MAX_FRAMES))
+        return usageError("make", "a movie holds at most 1000 frames", err);
+
+    MovieData movie;
+    if (ansCount == 0) {
+        std::string text;
+        if (!readWholeFile(sources[0], text, why)) {
+            err << "cmvtool make: cannot read " << sources[0] << ": " << why << "\n";
+            return EXIT_USAGE;
+        }
+        SourceError error;
+        if (!parseDescription(text, sources[0], readWholeFile, movie, error)) {
+            err << "cmvtool make: " << error.message << "\n";
+            return error.io ? EXIT_USAGE : EXIT_INVALID;
+        }
+    } else {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            std::string bytes;
+            if (!readWholeFile(sources[i], bytes, why)) {
+                err << "cmvtool make: cannot read " << sources[i] << ": " << why << "\n";
+                return EXIT_USAGE;
+            }
+            movie.frames.push_back(ansiToFrame(stripSauce(bytes)));
+            Cue cue;
+            cue.frame = int16_t(i);
+            cue.start = int32_t(int64_t(i) * hold);
+            cue.end = int32_t(int64_t(i + 1) * hold - 1);
+            movie.cues.push_back(cue);
+        }
+        movie.frameCount = int32_t(movie.frames.size());
+    }
+    return writeOutput("make", output, serializeMovie(movie), out, err);
+}
