@@ -55,32 +55,61 @@ bool File::readExact(void* dst, size_t n) {
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why) {
-    std::string tmp = path + ".tmpXXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        if (why) *why = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
+AtomicFile::~AtomicFile() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    std::remove(tmp_.c_str());
+}
+
+bool AtomicFile::open(const std::string& path, std::string* why) {
+    path_ = path;
+    tmp_ = path + ".tmpXXXXXX";
+    fd_ = mkstemp(tmp_.data());
+    if (fd_ < 0) {
+        if (why) *why = "cannot create a temporary file beside " + path + ": " + errnoReason(errno);
         return false;
     }
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else {
-            p += n;
-            left -= size_t(n);
+    error_ = 0;
+    return true;
+}
+
+bool AtomicFile::write(const void* data, size_t n) {
+    if (fd_ < 0 || error_) return false;
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t written = ::write(fd_, p, n);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            error_ = written < 0 ? errno : EIO;
+            return false;
         }
+        p += written;
+        n -= size_t(written);
     }
-    if (ok && fchmod(fd, 0644) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        if (why) *why = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(tmp.c_str());
+    return true;
+}
+
+bool AtomicFile::commit(std::string* why) {
+    if (fd_ < 0) {
+        if (why) *why = "cannot write " + path_ + ": not open";
+        return false;
     }
-    return ok;
+    int err = error_;
+    if (!err && fchmod(fd_, 0644) != 0) err = errno;
+    if (::close(fd_) != 0 && !err) err = errno;
+    fd_ = -1;
+    if (!err && std::rename(tmp_.c_str(), path_.c_str()) != 0) err = errno;
+    if (err) {
+        std::remove(tmp_.c_str());
+        if (why) *why = "cannot write " + path_ + ": " + errnoReason(err);
+        return false;
+    }
+    return true;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why) {
+    AtomicFile file;
+    if (!file.open(path, why)) return false;
+    file.write(bytes);
+    return file.commit(why);
 }

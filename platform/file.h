@@ -31,6 +31,32 @@ class File {
     uint64_t size_ = 0;
 };
 
+// An output file written through a temporary file beside it and renamed into
+// place by commit(), so a failure never leaves a partial file: writes go out
+// as they come, and an uncommitted file is removed when this is destroyed.
+class AtomicFile {
+  public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    // Creates the temporary file for `path`; on failure sets `why`.
+    bool open(const std::string& path, std::string* why);
+    // Appends `n` bytes; after a failure every later write and commit fails.
+    bool write(const void* data, size_t n);
+    bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
+    // Closes the temporary file and renames it over the path; on failure
+    // removes it and sets `why`.
+    bool commit(std::string* why);
+
+  private:
+    std::string path_;
+    std::string tmp_;
+    int fd_ = -1;
+    int error_ = 0; // the first write error's errno
+};
+
 // Writes `bytes` to `path` through a temporary file renamed into place, so a
 // failure never leaves a partial file. On failure sets `why`.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -134,8 +135,7 @@ std::string tickSeconds(int64_t ticks) {
     return sign + std::to_string(t / 100) + "." + cents;
 }
 
-std::string exportAsciicast(const MovieData& movie) {
-    std::string out = "{\"version\": 2, \"width\": 80, \"height\": 25}\n";
+void sweepScreens(const MovieData& movie, const std::function<void(int64_t, const Frame&)>& onScreen) {
     int64_t played = ticksPlayed(movie);
     // The screen changes only where the set of cues on screen changes: a
     // tick that draws the same cues as the tick before leaves it as it was.
@@ -154,37 +154,49 @@ std::string exportAsciicast(const MovieData& movie) {
     std::sort(changes.begin(), changes.end(),
               [](const Change& a, const Change& b) { return a.tick < b.tick; });
 
-    Frame screen;
-    for (auto& column : screen.cells)
-        for (Cell& cell : column) cell = {' ', 0, 0, 0};
-    Cell pen{};
-    bool penKnown = false;
-    bool cleared = false;
-    std::set<size_t> onScreen; // in list order, the order they are drawn in
+    Frame screen = clearedScreen();
+    std::set<size_t> onScreenCues; // in list order, the order they are drawn in
     for (size_t i = 0; i < changes.size();) {
         int64_t t = changes[i].tick;
         if (t >= played) break;
         for (; i < changes.size() && changes[i].tick == t; ++i) {
             if (changes[i].on)
-                onScreen.insert(changes[i].cue);
+                onScreenCues.insert(changes[i].cue);
             else
-                onScreen.erase(changes[i].cue);
+                onScreenCues.erase(changes[i].cue);
         }
         // Every cue covers the same cells, so an opaque one hides all before it.
-        auto first = onScreen.end();
-        while (first != onScreen.begin()) {
+        auto first = onScreenCues.end();
+        while (first != onScreenCues.begin()) {
             --first;
             if (!(movie.cues[*first].flags & CUE_SKIP_BLANKS)) break;
         }
-        Frame next = screen;
-        for (auto it = first; it != onScreen.end(); ++it) drawCue(movie, movie.cues[*it], next);
-        std::string diff = screenDiff(screen, next, pen, penKnown);
-        screen = next;
-        if (diff.empty()) continue;
+        for (auto it = first; it != onScreenCues.end(); ++it) drawCue(movie, movie.cues[*it], screen);
+        onScreen(t, screen);
+    }
+}
+
+Frame clearedScreen() {
+    Frame screen;
+    for (auto& column : screen.cells)
+        for (Cell& cell : column) cell = {' ', 0, 0, 0};
+    return screen;
+}
+
+std::string exportAsciicast(const MovieData& movie) {
+    std::string out = "{\"version\": 2, \"width\": 80, \"height\": 25}\n";
+    Frame shown = clearedScreen();
+    Cell pen{};
+    bool penKnown = false;
+    bool cleared = false;
+    sweepScreens(movie, [&](int64_t t, const Frame& next) {
+        std::string diff = screenDiff(shown, next, pen, penKnown);
+        shown = next;
+        if (diff.empty()) return;
         if (!cleared) diff = "\x1b[?25l\x1b[0m\x1b[2J" + diff;
         cleared = true;
         out += event(t, diff);
-    }
-    out += event(played, "\x1b[0m\x1b[?25h");
+    });
+    out += event(ticksPlayed(movie), "\x1b[0m\x1b[?25h");
     return out;
 }

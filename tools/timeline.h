@@ -1,6 +1,7 @@
 // The movie's timeline as the viewer plays it, computed without a clock.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "movie/reader.h"
@@ -16,6 +17,17 @@ bool cueIsDrawn(const MovieData& movie, const Cue& cue);
 
 // `ticks` as seconds with two decimals ("3.02"), exact for any count.
 std::string tickSeconds(int64_t ticks);
+
+// The screen before playback draws anything: spaces, black on black.
+Frame clearedScreen();
+
+// Plays `movie` off-screen from a cleared screen, calling `onScreen` with the
+// tick and the whole screen at every tick where the set of cues on screen
+// changes, in order, up to the last tick played. Consecutive calls may show
+// the same screen; ticks between calls repeat the last one. Runs in time
+// proportional to the cues, not the ticks.
+void sweepScreens(const MovieData& movie,
+                  const std::function<void(int64_t tick, const Frame& screen)>& onScreen);
 
 // Renders the playback as an asciicast v2 recording: a header line for an
 // 80 x 25 terminal, then one output event for every tick whose drawing changes

@@ -66,4 +66,25 @@ TEST(FileTest, WriteFileAtomicallyReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_NE(why.find("no/such/dir.cmv"), std::string::npos) << why;
 }
 
+TEST(FileTest, AtomicFileStreamsAndLeavesNothingUntilCommitted) {
+    TempDir dir;
+    std::string path = dir.path("out.gif");
+    writeWholeFile(path, "the user's file");
+    std::string why;
+    {
+        AtomicFile abandoned;
+        ASSERT_TRUE(abandoned.open(path, &why)) << why;
+        ASSERT_TRUE(abandoned.write("partial"));
+    }
+    EXPECT_EQ(readWholeFile(path), "the user's file");
+    AtomicFile file;
+    ASSERT_TRUE(file.open(path, &why)) << why;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(file.write("part "));
+    ASSERT_TRUE(file.commit(&why)) << why;
+    EXPECT_EQ(readWholeFile(path), "part part part ");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path(""))) ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
 } // namespace
