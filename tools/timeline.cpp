@@ -104,7 +104,11 @@ std::string jsonString(const std::string& s) {
 }
 
 std::string event(int64_t tick, const std::string& data) {
-    return "[" + tickSeconds(tick) + ", \"o\", " + jsonString(data) + "]\n";
+    // Appended piece by piece: GCC 12's -Wrestrict misreads an inlined
+    // `"[" + std::string` as an overlapping copy.
+    std::string line = "[";
+    line.append(tickSeconds(tick)).append(", \"o\", ").append(jsonString(data)).append("]\n");
+    return line;
 }
 
 } // namespace
