@@ -1,29 +1,42 @@
 # The two set-up commands: `make run` and `make test`. Both install what is
 # missing first (apt-get as root; otherwise they print the line to run).
+# `make install` installs the release build under PREFIX.
 
 PACKAGES := cmake make clang libclang-rt-14-dev pkg-config libncurses-dev ncurses-base \
-            libgtest-dev libgmock-dev libbenchmark-dev tmux
+            libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc
 RELEASE_DIR := build
 TEST_DIR := build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 CMAKE_COMMON := -DCMAKE_CXX_COMPILER=clang++
+# A build with nothing to do prints nothing: no directory or target lines.
+BUILD_QUIET := -- --no-print-directory
 
-.PHONY: run test build build-test deps bench fuzz format clean
+.PHONY: run test build build-test deps bench fuzz format clean install
 
+# Opens the demo movie at once; in build/demo, "g" then Enter loads it again.
 run: build
-	cd $(RELEASE_DIR)/demo 2>/dev/null && exec ../cellcine || exec $(RELEASE_DIR)/cellcine
+	@cd $(RELEASE_DIR)/demo && exec ../cellcine movie.cmv
 
 test: build-test
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
-build: deps
-	cmake -S . -B $(RELEASE_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+# Configures only when the tree is new or this Makefile changed; cmake --build
+# configures again by itself when a CMakeLists.txt changes.
+build: deps $(RELEASE_DIR)/.configured
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) $(BUILD_QUIET)
+
+$(RELEASE_DIR)/.configured: Makefile
+	cmake -S . -B $(RELEASE_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TARGET_MESSAGES=OFF
+	@touch $@
 
 build-test: deps
-	cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCELLCINE_WERROR=ON \
 	      -DCELLCINE_SANITIZE=ON -DCELLCINE_TESTS=ON -DCELLCINE_FUZZ=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
+
+install: build
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
 
 # Benchmarks are built without sanitizers, in their own tree.
 bench: deps

@@ -165,7 +165,11 @@ class Parser {
     std::vector<PendingCue> cues_;
 
     bool failAt(int line, const std::string& message, bool io = false) {
-        error_.message = name_ + (line > 0 ? ":" + std::to_string(line) : "") + ": " + message;
+        // Built by appending: GCC 12's -Wrestrict misreads the inlined
+        // `":" + std::to_string(line)` as an overlapping copy.
+        error_.message = name_;
+        if (line > 0) error_.message.append(":").append(std::to_string(line));
+        error_.message.append(": ").append(message);
         error_.io = io;
         return false;
     }

@@ -105,11 +105,10 @@ std::string jsonString(const std::string& s) {
 }
 
 std::string event(int64_t tick, const std::string& data) {
+    // Appended piece by piece: GCC 12's -Wrestrict misreads an inlined
+    // `"[" + std::string` as an overlapping copy.
     std::string line = "[";
-    line += tickSeconds(tick);
-    line += ", \"o\", ";
-    line += jsonString(data);
-    line += "]\n";
+    line.append(tickSeconds(tick)).append(", \"o\", ").append(jsonString(data)).append("]\n");
     return line;
 }
 

@@ -1,11 +1,14 @@
 // cellcine: a full-screen viewer and player for character-cell movies.
 #include <cstdint>
+#include <unistd.h>
 
 #include "movie/movie.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
+#include "screen/capability.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
+#include "viewer/options.h"
 #include "viewer/prompt.h"
 #include "viewer/view.h"
 
@@ -17,8 +20,9 @@ constexpr uint8_t KEY_ESC = 27;
 // Playback's view of the real terminal, clock and signals.
 class TerminalPlaybackIo final : public PlaybackIo {
 public:
+    bool keyboard = true; // false: standard input is no terminal, so no key is read
     Clock& clock() override { return systemClock(); }
-    int pollKey() override { return readKey(); }
+    int pollKey() override { return keyboard ? readKey() : NO_KEY; }
     void flush() override { flushScreen(); }
     bool stopRequested() override { return stopSignal() != 0; }
 };
@@ -49,11 +53,27 @@ bool handleKey(uint8_t key) {
     return true;
 }
 
+// The standard streams and terminal type the viewer was started with.
+Surroundings probeSurroundings() {
+    return {isatty(STDOUT_FILENO) == 1, isatty(STDIN_FILENO) == 1, terminalTypeProblem()};
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    ViewerStart start = prepareViewer({argv + 1, argv + argc}, movie, probeSurroundings, stdout, stderr);
+    if (start.exitStatus >= 0) return start.exitStatus;
     initScreen();
     installStopSignals();
+    if (start.play) {
+        // The timeline plays once, then the program ends.
+        TerminalPlaybackIo io;
+        io.keyboard = start.keyboard;
+        movie.play(io);
+        endScreen();
+        reraiseStopSignal();
+        return 0;
+    }
     Clock& clock = systemClock();
     while (!stopSignal()) {
         int code = readKey();

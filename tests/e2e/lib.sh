@@ -25,14 +25,25 @@ e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 e2e_cleanup() { e2e_tmux kill-server 2>/dev/null || true; }
 trap e2e_cleanup EXIT
 
-# e2e_start [TERM] : runs $CELLCINE in $E2E_WORK inside a wrapper shell that
-# records the exit status (tmux may lose it) and outlives a Ctrl-C.
+# e2e_start [TERM [ARG...]] : runs $CELLCINE ARG... in $E2E_WORK inside a
+# wrapper shell that records the exit status (tmux may lose it) and outlives
+# a Ctrl-C. $E2E_BEFORE, if set, is a command run first in the pane.
 e2e_start() {
     local term=${1:-tmux-256color}
-    local conf="$E2E_WORK/tmux.conf"
+    (($# == 0)) || shift
+    local conf="$E2E_WORK/tmux.conf" command
     printf 'set -g default-terminal %s\nset -g escape-time 0\nset -g remain-on-exit on\n' "$term" >"$conf"
+    command=$(printf ' %q' "$CELLCINE" "$@")
     e2e_tmux -f "$conf" new-session -d -x 80 -y 25 \
-        "cd '$E2E_WORK' && sh -c 'trap : INT; \"\$0\"; echo \$? >\"\$1\"' '$CELLCINE' '$E2E_STATUS'"
+        "cd '$E2E_WORK' && ${E2E_BEFORE:+$E2E_BEFORE &&} sh -c 'trap : INT; \"\$@\"; echo \$? >\"\$0\"' '$E2E_STATUS'$command"
+}
+
+# e2e_start_recorded [TERM [ARG...]] : e2e_start with e2e_record_output in
+# place before the viewer (or $E2E_BEFORE) writes its first byte.
+e2e_start_recorded() {
+    E2E_BEFORE="tmux -L '$E2E_SOCKET' wait-for e2e-recording${E2E_BEFORE:+ && $E2E_BEFORE}" e2e_start "$@"
+    e2e_record_output
+    e2e_tmux wait-for -S e2e-recording
 }
 
 # e2e_capture [-e] : the screen as text (with -e, SGR colour codes too).

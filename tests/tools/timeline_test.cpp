@@ -229,7 +229,9 @@ TEST(AsciicastTest, ReplaysToTheSameScreensAsPlayback) {
                     << "tick " << shot.tick << " row " << r << " col " << c;
     }
     EXPECT_EQ(next, recording.size() - 1) << "events after the last flush";
-    EXPECT_EQ(recording.back(), "[" + tickSeconds(ticksPlayed(data)) + R"(, "o", "\u001b[0m\u001b[?25h"])");
+    std::string last = "[";
+    last.append(tickSeconds(ticksPlayed(data))).append(R"(, "o", "\u001b[0m\u001b[?25h"])");
+    EXPECT_EQ(recording.back(), last);
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+# Installs the build tree $1 into a scratch prefix and checks every installed
+# file: the two programs run, the demo movie is the one built and loads, and
+# both manual pages render with their sections and the project's version.
+set -euo pipefail
+build=$1
+version=$(sed -n 's/^project(cellcine VERSION \([0-9.]*\).*/\1/p' "$CELLCINE_SOURCE_DIR/CMakeLists.txt")
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+
+want="bin/cellcine
+bin/cmvtool
+share/cellcine/movie.cmv
+share/man/man1/cellcine.1
+share/man/man1/cmvtool.1"
+got=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+[[ "$got" == "$want" ]] || fail "installed files differ:"$'\n'"$got"
+
+for program in cellcine cmvtool; do
+    [[ -x "$prefix/bin/$program" ]] || fail "bin/$program is not executable"
+done
+[[ "$("$prefix/bin/cellcine" --version)" == "cellcine $version" ]] || fail "installed cellcine --version"
+"$prefix/bin/cmvtool" --help | grep -q '^usage: cmvtool' || fail "installed cmvtool --help"
+cmp -s "$prefix/share/cellcine/movie.cmv" "$build/demo/movie.cmv" || fail "the demo movie is not the one built"
+"$prefix/bin/cmvtool" check "$prefix/share/cellcine/movie.cmv" >/dev/null || fail "the installed demo does not check"
+
+# render PAGE : the page as plain text, failing on any mandoc message.
+render() {
+    local text
+    text=$(mandoc -T ascii -W warning "$prefix/share/man/man1/$1" 2>&1 | sed 's/.\x08//g') || fail "$1 does not render"
+    printf '%s\n' "$text"
+}
+page=$(render cellcine.1)
+for heading in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "FILE FORMAT" "EXIT STATUS" EXAMPLES; do
+    grep -qx "$heading" <<<"$page" || fail "cellcine.1 has no $heading section"
+done
+for option in --play --help --version; do
+    grep -q -- "$option" <<<"$page" || fail "cellcine.1 does not mention $option"
+done
+grep -q "cellcine $version" <<<"$page" || fail "cellcine.1 does not carry version $version"
+
+page=$(render cmvtool.1)
+for heading in NAME SYNOPSIS COMMANDS OPTIONS DESCRIPTIONS "EXIT STATUS" EXAMPLES; do
+    grep -qx "$heading" <<<"$page" || fail "cmvtool.1 has no $heading section"
+done
+# Every command and option that cmvtool's own help names is documented.
+for command in info check make export; do
+    grep -Eq "^ +$command " <<<"$page" || fail "cmvtool.1 does not describe $command"
+    for option in $("$prefix/bin/cmvtool" "$command" --help | grep -Eo -- '(^| |\[)--?[a-z][a-z-]*' | tr -d ' [' | sort -u); do
+        grep -q -- "$option" <<<"$page" || fail "cmvtool.1 does not document $command $option"
+    done
+done
+echo "PASS"

@@ -1,0 +1,227 @@
+// The command line and the checks made before the terminal is touched, run
+// against a scratch directory of movie files and injected surroundings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "movie/movie.h"
+#include "movie/writer.h"
+#include "tests/support/movie_files.h"
+#include "version.h"
+#include "viewer/options.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Parsed {
+    const char* name;
+    std::vector<std::string> args;
+    Action action;
+    bool play;
+    std::string file;
+    std::string error; // a part of the usage message
+};
+
+class ParseCommandLineTest : public testing::TestWithParam<Parsed> {};
+
+TEST_P(ParseCommandLineTest, ReadsOptionsAndFile) {
+    const Parsed& want = GetParam();
+    CommandLine got = parseCommandLine(want.args);
+    EXPECT_EQ(got.action, want.action);
+    if (want.action == Action::Usage) {
+        EXPECT_NE(got.error.find(want.error), std::string::npos) << got.error;
+        return;
+    }
+    EXPECT_EQ(got.play, want.play);
+    EXPECT_EQ(got.file, want.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseCommandLineTest,
+    testing::Values(
+        Parsed{"Nothing", {}, Action::View, false, "", ""},
+        Parsed{"File", {"a.cmv"}, Action::View, false, "a.cmv", ""},
+        Parsed{"PlayLong", {"--play", "a"}, Action::View, true, "a", ""},
+        Parsed{"PlayShortAfterFile", {"a", "-p"}, Action::View, true, "a", ""},
+        Parsed{"DashIsAFile", {"-"}, Action::View, false, "-", ""},
+        Parsed{"DoubleDashEndsOptions", {"--", "-p"}, Action::View, false, "-p", ""},
+        Parsed{"HelpShort", {"-h"}, Action::Help, false, "", ""},
+        Parsed{"VersionLong", {"--version"}, Action::Version, false, "", ""},
+        Parsed{"BundledStopsAtVersion", {"-pVx"}, Action::Version, true, "", ""},
+        Parsed{"HelpWinsOverWhatFollows", {"a", "--help", "b", "--bogus"}, Action::Help, false, "a", ""},
+        Parsed{"HelpWinsOverPlayWithoutFile", {"--play", "--help"}, Action::Help, true, "", ""},
+        Parsed{"UnknownLong", {"--bogus", "--help"}, Action::Usage, false, "", "'--bogus'"},
+        Parsed{"UnknownShortInBundle", {"-px"}, Action::Usage, false, "", "'-x'"},
+        Parsed{"LongOptionTakesNoPrefix", {"--pl"}, Action::Usage, false, "", "'--pl'"},
+        Parsed{"SecondFile", {"a", "b"}, Action::Usage, false, "", "'b'"},
+        Parsed{"EmptyFile", {""}, Action::Usage, false, "", "empty"},
+        Parsed{"PlayWithoutFile", {"-p"}, Action::Usage, false, "", "--play needs"}),
+    [](const testing::TestParamInfo<Parsed>& i) { return i.param.name; });
+
+// A scratch directory holding a 3-frame "clip.cmv" and "clip.v2.cmv", a malformed "broken.cmv",
+// a directory "folder" beside a valid "folder.cmv", and "sub.d/take.cmv".
+class MovieArgumentTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        writeWholeFile(dir.path("clip.cmv"), serializeMovie(sampleMovie(3, 40, 10)));
+        writeWholeFile(dir.path("clip.v2.cmv"), serializeMovie(sampleMovie(1, 80, 25)));
+        writeWholeFile(dir.path("folder.cmv"), serializeMovie(sampleMovie(2, 80, 25)));
+        writeWholeFile(dir.path("broken.cmv"), std::string("\xD0\x07\x00\x00", 4));
+        ASSERT_EQ(mkdir(dir.path("folder").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(dir.path("sub.d").c_str(), 0755), 0);
+        writeWholeFile(dir.path("sub.d/take.cmv"), serializeMovie(sampleMovie(4, 80, 25)));
+    }
+    TempDir dir;
+    Movie target;
+};
+
+TEST_F(MovieArgumentTest, LoadsTheNameAsGivenOrWithCmvAdded) {
+    struct Case {
+        std::string name;
+        int32_t frames;
+    };
+    for (const Case& c : {Case{"clip.cmv", 3}, Case{"clip", 3}, Case{"sub.d/take", 4}}) {
+        target.frameCount = 0;
+        std::string message;
+        EXPECT_TRUE(loadMovieArgument(target, dir.path(c.name), message)) << c.name << ": " << message;
+        EXPECT_EQ(target.frameCount, c.frames) << c.name;
+    }
+}
+
+TEST_F(MovieArgumentTest, NamesTheFileAndTheReasonItFailed) {
+    struct Case {
+        std::string name, message; // message without the directory
+    };
+    const Case cases[] = {
+        // The file that exists is the one meant, even when NAME.cmv would load.
+        {"folder", "folder: is a directory"},
+        // No extension: NAME.cmv is tried, and its own fault is reported.
+        {"broken", "broken.cmv: frame count 2000 is outside 0-1000 at offset 0"},
+        {"missing", "missing: no such file"},
+        // An extension, even an odd one, means the name is taken as it is.
+        {"clip.v2", "clip.v2: no such file"},
+    };
+    for (const Case& c : cases) {
+        std::string message;
+        EXPECT_FALSE(loadMovieArgument(target, dir.path(c.name), message)) << c.name;
+        EXPECT_EQ(message, dir.path(c.message)) << c.name;
+    }
+}
+
+// Runs prepareViewer on `args` with files in place of the standard streams;
+// counts how often the surroundings were asked for.
+struct Outcome {
+    ViewerStart start;
+    std::string out, err;
+    int probes = 0;
+};
+
+Outcome runPrepare(const std::vector<std::string>& args, const Surroundings& s, Movie& target) {
+    Outcome run;
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    run.start = prepareViewer(
+        args, target, [&] { return ++run.probes, s; }, out, err);
+    for (auto [file, text] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {
+        std::rewind(file);
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text->append(buf, n);
+        std::fclose(file);
+    }
+    return run;
+}
+
+const Surroundings TERMINAL{true, true, ""};
+const Surroundings PIPED_OUTPUT{false, true, ""};
+const Surroundings NO_KEYBOARD{true, false, ""};
+const Surroundings DUMB{true, true, "terminal type 'dumb' cannot move the cursor"};
+
+class PrepareViewerTest : public MovieArgumentTest {};
+
+TEST_F(PrepareViewerTest, HelpAndVersionGoToStandardOutputWithoutATerminal) {
+    Outcome help = runPrepare({"--help"}, PIPED_OUTPUT, target);
+    EXPECT_EQ(help.start.exitStatus, 0);
+    EXPECT_EQ(help.out, helpText());
+    for (const char* part : {"usage: cellcine [OPTIONS] [FILE]", "--play", "--version", "ESC"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    Outcome version = runPrepare({"-V"}, PIPED_OUTPUT, target);
+    EXPECT_EQ(version.start.exitStatus, 0);
+    EXPECT_EQ(version.out, std::string("cellcine ") + CELLCINE_VERSION + "\n");
+    for (const Outcome& r : {help, version}) {
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.probes, 0);
+    }
+}
+
+TEST_F(PrepareViewerTest, RefusalsWriteOneLineToStandardErrorAndNothingToStandardOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        Surroundings s;
+        int status;
+        std::string err;
+    };
+    const std::string missing = dir.path("missing");
+    const Case cases[] = {
+        {{"--bogus"}, TERMINAL, 2, "cellcine: unknown option '--bogus'\nTry 'cellcine --help'.\n"},
+        {{missing}, PIPED_OUTPUT, 1, "cellcine: " + missing + ": no such file\n"},
+        {{}, PIPED_OUTPUT, 1, "cellcine: standard output is not a terminal\n"},
+        {{"-p", dir.path("clip")}, PIPED_OUTPUT, 1, "cellcine: standard output is not a terminal\n"},
+        {{dir.path("clip")},
+         NO_KEYBOARD,
+         1,
+         "cellcine: standard input is not a terminal (only --play runs without one)\n"},
+        {{"-p", dir.path("clip")}, DUMB, 1, "cellcine: terminal type 'dumb' cannot move the cursor\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = runPrepare(c.args, c.s, target);
+        EXPECT_EQ(r.start.exitStatus, c.status) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "") << c.err;
+    }
+}
+
+TEST_F(PrepareViewerTest, GoesOnWithTheMovieLoaded) {
+    struct Case {
+        std::vector<std::string> args;
+        Surroundings s;
+        bool play, keyboard;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {{dir.path("clip")}, TERMINAL, false, true, 3},
+        {{"--play", dir.path("sub.d/take.cmv")}, TERMINAL, true, true, 4},
+        {{dir.path("clip"), "-p"}, NO_KEYBOARD, true, false, 3},
+        {{}, TERMINAL, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        Movie fresh;
+        Outcome r = runPrepare(c.args, c.s, fresh);
+        EXPECT_EQ(r.start.exitStatus, -1) << r.err;
+        EXPECT_EQ(r.start.play, c.play);
+        EXPECT_EQ(r.start.keyboard, c.keyboard);
+        EXPECT_EQ(fresh.frameCount, c.frames);
+        EXPECT_EQ(r.out + r.err, "");
+    }
+}
+
+TEST_F(PrepareViewerTest, UnwritableStandardOutputIsAnError) {
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    FILE* err = std::tmpfile();
+    ViewerStart start = prepareViewer(
+        {"--version"}, target, [] { return TERMINAL; }, full, err);
+    std::fclose(full);
+    EXPECT_EQ(start.exitStatus, 2);
+    std::rewind(err);
+    char line[200] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
+    std::fclose(err);
+    EXPECT_STREQ(line, "cellcine: cannot write to standard output: no space left on device\n");
+}
+
+} // namespace
