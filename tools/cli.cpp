@@ -1,6 +1,7 @@
 #include "tools/cli.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "movie/writer.h"
 #include "platform/file.h"
@@ -124,6 +125,20 @@ int writeOutput(const std::string& command, const std::string& path, const std::
     std::string why;
     if (!writeFileAtomically(path, bytes, &why)) {
         err << "cmvtool " << command << ": " << why << "\n";
+        return EXIT_USAGE;
+    }
+    return EXIT_OK;
+}
+
+int refuseInputAsOutput(const std::string& command, const std::string& output,
+                        const std::vector<std::string>& inputs, std::ostream& err) {
+    struct stat out {};
+    if (output == "-" || ::stat(output.c_str(), &out) != 0) return EXIT_OK;
+    for (const std::string& input : inputs) {
+        struct stat in {};
+        if (::stat(input.c_str(), &in) != 0 || in.st_dev != out.st_dev || in.st_ino != out.st_ino) continue;
+        err << "cmvtool " << command << ": the output " << output << " is the same file as the input "
+            << input << "; nothing was written\n";
         return EXIT_USAGE;
     }
     return EXIT_OK;

@@ -57,5 +57,12 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
 int writeOutput(const std::string& command, const std::string& path, const std::string& bytes,
                 std::ostream& out, std::ostream& err);
 
+// Refuses an output that is one of the inputs: `output` and each of `inputs`
+// are compared by device and inode, so another spelling, a symlink or a hard
+// link of an input counts as that input. "-" and paths that do not exist
+// never match. Returns EXIT_OK, or reports to `err` and returns EXIT_USAGE.
+int refuseInputAsOutput(const std::string& command, const std::string& output,
+                        const std::vector<std::string>& inputs, std::ostream& err);
+
 // Why playback will not show `cue` as its numbers suggest, or "".
 std::string cueNote(const MovieData& movie, const Cue& cue);

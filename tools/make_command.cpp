@@ -84,6 +84,8 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (sources.size() > size_t(MAX_FRAMES))
         return usageError("make", "a movie holds at most 1000 frames", err);
 
+    if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
+
     MovieData movie;
     if (ansCount == 0) {
         std::string text;
@@ -91,11 +93,17 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             err << "cmvtool make: cannot read " << sources[0] << ": " << why << "\n";
             return EXIT_USAGE;
         }
+        std::vector<std::string> named; // the files the description reads
+        SourceReader readNamed = [&](const std::string& path, std::string& bytes, std::string& whyNot) {
+            named.push_back(path);
+            return readWholeFile(path, bytes, whyNot);
+        };
         SourceError error;
-        if (!parseDescription(text, sources[0], readWholeFile, movie, error)) {
+        if (!parseDescription(text, sources[0], readNamed, movie, error)) {
             err << "cmvtool make: " << error.message << "\n";
             return error.io ? EXIT_USAGE : EXIT_INVALID;
         }
+        if (int status = refuseInputAsOutput("make", output, named, err)) return status;
     } else {
         for (size_t i = 0; i < sources.size(); ++i) {
             std::string bytes;

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "movie/writer.h"
@@ -145,6 +147,56 @@ TEST_F(CommandsTest, ExportWritesTheRecordingToAFileOrStandardOutput) {
     ASSERT_EQ(run({"export", "-o", path("m.cast"), "--asciicast", path("m.cmv")}).status, EXIT_OK);
     EXPECT_EQ(read("m.cast"), toStdout.out);
 }
+
+// An output that is one of the inputs, however it is spelt, is refused
+// before anything is written.
+struct SameFile {
+    const char* name;
+    std::vector<std::string> args; // "@NAME" is the test file NAME
+};
+
+class InputAsOutputTest : public CommandsTest, public testing::WithParamInterface<SameFile> {};
+
+TEST_P(InputAsOutputTest, IsRefusedAndTheInputKeepsItsBytes) {
+    mkdir(path("sub").c_str(), 0755);
+    write("m.txt", "frame a ans art.ans\ncue a 0 9\n");
+    write("art.ans", "\x1b[1;31mart");
+    write("b.ans", "b");
+    MovieData movie;
+    movie.frameCount = 1;
+    movie.frames.assign(1, Frame{});
+    movie.cues = {{0, 0, 9}};
+    write("m.cmv", serializeMovie(movie));
+    ASSERT_EQ(symlink("m.txt", path("link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("m.cmv", path("link.cmv").c_str()), 0);
+    ASSERT_EQ(link(path("m.txt").c_str(), path("hard.txt").c_str()), 0);
+    auto snapshot = [&] {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : entries()) files[name] = name == "sub" ? "(folder)" : read(name);
+        return files;
+    };
+    std::map<std::string, std::string> before = snapshot();
+
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args) args.push_back(a[0] == '@' ? path(a.substr(1)) : a);
+    Result r = run(args);
+    EXPECT_EQ(r.status, EXIT_USAGE) << r.err;
+    EXPECT_NE(r.err.find("is the same file as the input"), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(), before) << "every file keeps its bytes and nothing is added";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputAsOutputTest,
+    testing::Values(SameFile{"MakeSamePath", {"make", "-o", "@m.txt", "@m.txt"}},
+                    SameFile{"MakeDotSlash", {"make", "-o", "@./m.txt", "@m.txt"}},
+                    SameFile{"MakeDotDot", {"make", "-o", "@sub/../m.txt", "@m.txt"}},
+                    SameFile{"MakeSymlink", {"make", "-o", "@link.txt", "@m.txt"}},
+                    SameFile{"MakeHardLink", {"make", "-o", "@hard.txt", "@m.txt"}},
+                    SameFile{"MakeFileTheDescriptionNames", {"make", "-o", "@art.ans", "@m.txt"}},
+                    SameFile{"MakeOneOfTheArtFiles", {"make", "-o", "@b.ans", "@art.ans", "@b.ans"}},
+                    SameFile{"ExportSamePath", {"export", "--asciicast", "@m.cmv", "-o", "@m.cmv"}},
+                    SameFile{"ExportSymlink", {"export", "--asciicast", "@link.cmv", "-o", "@./m.cmv"}}),
+    [](const testing::TestParamInfo<SameFile>& i) { return i.param.name; });
 
 // Movie files with one fault each, built from a valid two-frame movie.
 std::string validMovie() {
