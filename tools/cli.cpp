@@ -98,7 +98,7 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& why
 }
 
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
-              std::ostream& err) {
+              std::ostream& err, uint64_t* ignoredBytes) {
     File file;
     std::string why;
     if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) {
@@ -110,9 +110,10 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     ParseError error;
     if (!parseMovie(source, movie, &error)) {
         err << "cmvtool " << command << ": " << path << " is not a valid movie: " << parseErrorReason(error)
-            << " (field \"" << error.field << "\", byte offset " << error.offset << ")\n";
+            << " (field \"" << error.field << "\")\n";
         return EXIT_INVALID;
     }
+    if (ignoredBytes) *ignoredBytes = source.remaining();
     return EXIT_OK;
 }
 
@@ -151,4 +152,18 @@ std::string cueNote(const MovieData& movie, const Cue& cue) {
     if (cue.end < 0) return "ends before tick 0: never drawn";
     if (cue.frame >= movie.frameCount) return "frame beyond the movie's frames: shows what the store holds";
     return "";
+}
+
+std::vector<std::string> cueWarnings(const MovieData& movie) {
+    std::vector<std::string> warnings;
+    for (size_t i = 0; i < movie.cues.size(); ++i) {
+        std::string note = cueNote(movie, movie.cues[i]);
+        if (!note.empty() && movie.cues[i].frame != -1)
+            warnings.push_back("cue " + std::to_string(i) + ": " + note);
+    }
+    return warnings;
+}
+
+std::string counted(uint64_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }

@@ -48,9 +48,10 @@ int usageError(const std::string& command, const std::string& message, std::ostr
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& why);
 
 // Reads and parses the movie `path`; on failure reports to `err` and returns
-// the exit status, else returns EXIT_OK with `fileBytes` set to its size.
+// the exit status, else returns EXIT_OK with `fileBytes` set to its size and,
+// if given, `ignoredBytes` to the bytes after the second string table.
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
-              std::ostream& err);
+              std::ostream& err, uint64_t* ignoredBytes = nullptr);
 
 // Writes `bytes` to `path` through a temporary file and a rename, or to `out`
 // for "-"; on failure reports to `err` and returns EXIT_USAGE.
@@ -66,3 +67,10 @@ int refuseInputAsOutput(const std::string& command, const std::string& output,
 
 // Why playback will not show `cue` as its numbers suggest, or "".
 std::string cueNote(const MovieData& movie, const Cue& cue);
+
+// "cue N: NOTE" for every cue that shows something other than its frame over
+// its span (cues of no frame, which only keep time, are left out).
+std::vector<std::string> cueWarnings(const MovieData& movie);
+
+// `n` and the noun that fits it: "1 frame", "2 frames", "0 frames".
+std::string counted(uint64_t n, const std::string& one, const std::string& many);

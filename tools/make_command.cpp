@@ -37,6 +37,8 @@ A description has one statement a line ('#' starts a comment line):
                                   show what is beneath
   string 1|2 [TEXT]               add an entry to string table 1 or 2
 Colours: black blue green cyan red magenta yellow white, or 0-7.
+Cues that playback never draws as written are reported as warnings.
+OUT may not be one of the inputs, nor a file that a description names.
 exit status: 0 written, 1 a malformed source, 2 usage or I/O error
 )";
 
@@ -120,5 +122,9 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         movie.frameCount = int32_t(movie.frames.size());
     }
-    return writeOutput("make", output, serializeMovie(movie), out, err);
+    int status = writeOutput("make", output, serializeMovie(movie), out, err);
+    if (status == EXIT_OK)
+        for (const std::string& warning : cueWarnings(movie))
+            err << "cmvtool make: warning: " << warning << "\n";
+    return status;
 }
