@@ -19,7 +19,8 @@ Builds the movie OUT from a text description, or from ANSI art files. Each
 .ans file becomes one frame; the frames play one after another, each for
 TICKS ticks of 10 ms (default 100). OUT is replaced only once it is complete.
 
-A description has one statement a line ('#' starts a comment line):
+A description has one statement a line ('#' starts a comment line; inside a
+frame every line is a '|' row, "colors" or "end"):
   size W H                        columns and rows shown (default 80 25)
   color L FG BG [bright]          colour letter L for colour rows
   default FG BG [bright]          colour of cells without a letter (white black)
