@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint64_t MAX_SOURCE_BYTES = 64ull << 20;
+constexpr size_t OUTPUT_CHUNK_BYTES = 64 << 10;
 
 // The spec whose short or long name is `name`, or null.
 const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, char shortName,
@@ -117,18 +118,41 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     return EXIT_OK;
 }
 
-int writeOutput(const std::string& command, const std::string& path, const std::string& bytes,
-                std::ostream& out, std::ostream& err) {
+int streamOutput(const std::string& command, const std::string& path,
+                 const std::function<void(const ByteSink&)>& produce, std::ostream& out, std::ostream& err) {
     if (path == "-") {
-        out << bytes;
+        produce([&](std::string_view bytes) {
+            if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
+        });
         return EXIT_OK;
     }
     std::string why;
-    if (!writeFileAtomically(path, bytes, &why)) {
+    AtomicFile file;
+    if (!file.open(path, &why)) {
+        err << "cmvtool " << command << ": " << why << "\n";
+        return EXIT_USAGE;
+    }
+    // Small pieces are gathered so the file sees few, large writes.
+    std::string pending;
+    produce([&](std::string_view bytes) {
+        pending += bytes;
+        if (pending.size() >= OUTPUT_CHUNK_BYTES) {
+            file.write(pending);
+            pending.clear();
+        }
+    });
+    file.write(pending);
+    if (!file.commit(&why)) {
         err << "cmvtool " << command << ": " << why << "\n";
         return EXIT_USAGE;
     }
     return EXIT_OK;
+}
+
+int writeOutput(const std::string& command, const std::string& path, const std::string& bytes,
+                std::ostream& out, std::ostream& err) {
+    return streamOutput(
+        command, path, [&](const ByteSink& sink) { sink(bytes); }, out, err);
 }
 
 int refuseInputAsOutput(const std::string& command, const std::string& output,

@@ -43,5 +43,8 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     MovieData movie;
     uint64_t bytes = 0;
     if (int status = loadMovie("export", input, movie, bytes, err)) return status;
-    return writeOutput("export", output, exportAsciicast(movie), out, err);
+    return streamOutput(
+        "export", output,
+        [&](const ByteSink& sink) { streamAsciicast(movie, [&](const std::string& line) { sink(line); }); },
+        out, err);
 }
