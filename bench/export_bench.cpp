@@ -73,6 +73,7 @@ long exportPeakKilobytes(const LongTimeline& files) {
     return usage.ru_maxrss;
 }
 
+// Exports the long movie to a file; reports the peak memory and the recording's size.
 void BM_ExportLongTimeline(benchmark::State& state) {
     static LongTimeline files;
     long peak = 0;

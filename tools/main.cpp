@@ -21,6 +21,7 @@ class DescriptorBuf : public std::streambuf {
     int error() const { return error_; }
 
   protected:
+    // Makes room by writing the buffer out, then takes `c`.
     int_type overflow(int_type c) override {
         if (!drain()) return traits_type::eof();
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
@@ -28,6 +29,7 @@ class DescriptorBuf : public std::streambuf {
         pbump(1);
         return c;
     }
+    // Writes the buffer out; -1 after any write error.
     int sync() override { return drain() ? 0 : -1; }
 
   private:
