@@ -70,15 +70,14 @@ struct Parser {
         if (needed <= left) return true;
         return fail(what, src.offset(),
                     "file ends inside " + what + ": needs " + std::to_string(needed) + " bytes but only " +
-                        std::to_string(left) + " remain at offset " + std::to_string(src.offset()));
+                        std::to_string(left) + " remain");
     }
 
     // Reads `n` bytes for `what`, failing if the file is shorter.
     bool bytes(const std::string& what, void* dst, size_t n) {
         if (!need(what, n)) return false;
         if (src.read(dst, n)) return true;
-        return fail(what, src.offset(),
-                    "read of " + what + " failed at offset " + std::to_string(src.offset()));
+        return fail(what, src.offset(), "read of " + what + " failed");
     }
 
     // Reads a little-endian 32-bit field `what` into `v`.
@@ -102,15 +101,12 @@ struct Parser {
     bool count(const std::string& what, int32_t& n, uint64_t recordBytes) {
         uint64_t at = src.offset();
         if (!i32(what, n)) return false;
-        if (n < 0)
-            return fail(what, at,
-                        what + " " + std::to_string(n) + " is negative at offset " + std::to_string(at));
+        if (n < 0) return fail(what, at, what + " " + std::to_string(n) + " is negative");
         uint64_t needed = uint64_t(n) * recordBytes;
         if (needed > src.remaining())
             return fail(what, at,
                         what + " " + std::to_string(n) + " needs " + std::to_string(needed) +
-                            " bytes but only " + std::to_string(src.remaining()) + " remain at offset " +
-                            std::to_string(src.offset()));
+                            " bytes but only " + std::to_string(src.remaining()) + " remain after it");
         return true;
     }
 
@@ -144,7 +140,7 @@ bool parseAll(Parser& p, MovieData& out) {
     if (frameCount < 0 || frameCount > MAX_FRAMES)
         return p.fail("frame count", 0,
                       "frame count " + std::to_string(frameCount) + " is outside 0-" +
-                          std::to_string(MAX_FRAMES) + " at offset 0");
+                          std::to_string(MAX_FRAMES));
     if (!p.i32("width", width) || !p.i32("height", height)) return false;
     if (!p.need("frames", uint64_t(frameCount) * FRAME_BYTES)) return false;
     out.frames.resize(size_t(frameCount));
@@ -178,12 +174,11 @@ bool parseMovie(ByteSource& source, MovieData& out, ParseError* error) {
     } catch (const std::bad_alloc&) {
         // Counts are bounded by the file's size, but a file of millions of
         // tiny records can still ask for more memory than the machine has.
-        return p.fail("memory", source.offset(),
-                      "not enough memory to hold the file's contents at offset " +
-                          std::to_string(source.offset()));
+        return p.fail("memory", source.offset(), "not enough memory to hold the file's contents");
     }
 }
 
 std::string parseErrorReason(const ParseError& error) {
-    return error.message.empty() ? error.field : error.message;
+    return (error.message.empty() ? error.field : error.message) + " at byte offset " +
+           std::to_string(error.offset);
 }

@@ -82,7 +82,7 @@ class FileSource final : public ByteSource {
 };
 
 // The rejection as one sentence: the reader's message, or the field's name
-// when there is none.
+// when there is none, then "at byte offset N".
 std::string parseErrorReason(const ParseError& error);
 
 // Parses a whole movie from `source` into `out`. On a malformed or short file

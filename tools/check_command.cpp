@@ -1,19 +1,50 @@
 #include "tools/commands.h"
 
+#include <algorithm>
+
 #include "platform/file.h"
 #include "tools/timeline.h"
 
 namespace {
 
-const char* const CHECK_HELP = R"(usage: cmvtool check FILE
+const char* const CHECK_HELP = R"(usage: cmvtool check FILE...
 
-Reads FILE exactly as the viewer's loader does. A valid movie is reported
-with warnings about cues that will not show what their author meant; an
-invalid one is reported with the field and byte offset where it goes wrong.
+Reads each FILE exactly as the viewer's loader does and prints one line for
+it: a valid movie on standard output, an invalid one on standard error with
+the field and byte offset where it goes wrong. Warnings about cues that will
+not show what their author meant, and bytes the viewer ignores after the
+string tables, go to standard error.
 The viewer opens movies for reading and writing: a valid file that cannot be
 opened that way is reported as not loadable.
-exit status: 0 valid, 1 invalid or not loadable, 2 usage or I/O error
+exit status: the worst of the files: 0 valid, 1 invalid or not loadable,
+2 usage or I/O error
 )";
+
+// Checks one file, reporting to `out` and `err`; returns its exit status.
+int checkFile(const std::string& file, std::ostream& out, std::ostream& err) {
+    MovieData movie;
+    uint64_t bytes = 0, ignored = 0;
+    if (int status = loadMovie("check", file, movie, bytes, err, &ignored)) return status;
+    std::string why;
+    File writable;
+    if (!writable.open(file.c_str(), File::Mode::ReadWrite, &why)) {
+        err << "cmvtool check: " << file << " is a valid movie, but the viewer opens movies for reading and "
+            << "writing and cannot open it that way: " << why << "\n";
+        return EXIT_INVALID;
+    }
+    out << file << ": valid: " << counted(uint64_t(movie.frameCount), "frame", "frames") << ", "
+        << movie.width << " x " << movie.height << ", " << counted(movie.cues.size(), "cue", "cues") << ", "
+        << counted(uint64_t(ticksPlayed(movie)), "tick", "ticks") << "\n";
+    if (ignored > 0)
+        err << "cmvtool check: " << file << ": note: " << counted(ignored, "byte", "bytes")
+            << " after the string tables " << (ignored == 1 ? "is" : "are") << " ignored\n";
+    if (movie.frameCount == 0)
+        err << "cmvtool check: " << file
+            << ": warning: no frames: the viewer's frame keys need at least one\n";
+    for (const std::string& warning : cueWarnings(movie))
+        err << "cmvtool check: " << file << ": warning: " << warning << "\n";
+    return EXIT_OK;
+}
 
 } // namespace
 
@@ -22,24 +53,8 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     std::string why;
     if (!parseArgs(args, {}, parsed, why)) return usageError("check", why, err);
     if (parsed.help) return out << CHECK_HELP, EXIT_OK;
-    const std::vector<std::string>& files = parsed.operands;
-    if (files.size() != 1) return usageError("check", "expected one movie file", err);
-    MovieData movie;
-    uint64_t bytes = 0;
-    if (int status = loadMovie("check", files[0], movie, bytes, err)) return status;
-    File writable;
-    if (!writable.open(files[0].c_str(), File::Mode::ReadWrite, &why)) {
-        err << "cmvtool check: " << files[0]
-            << " is a valid movie, but the viewer opens movies for reading and "
-            << "writing and cannot open it that way: " << why << "\n";
-        return EXIT_INVALID;
-    }
-    out << files[0] << ": valid: " << movie.frameCount << " frames, " << movie.width << " x " << movie.height
-        << ", " << movie.cues.size() << " cues, " << ticksPlayed(movie) << " ticks\n";
-    if (movie.frameCount == 0) out << "warning: no frames: the viewer's frame keys need at least one\n";
-    for (size_t i = 0; i < movie.cues.size(); ++i) {
-        std::string note = cueNote(movie, movie.cues[i]);
-        if (!note.empty() && movie.cues[i].frame != -1) out << "warning: cue " << i << ": " << note << "\n";
-    }
-    return EXIT_OK;
+    if (parsed.operands.empty()) return usageError("check", "expected a movie file", err);
+    int worst = EXIT_OK;
+    for (const std::string& file : parsed.operands) worst = std::max(worst, checkFile(file, out, err));
+    return worst;
 }

@@ -1,6 +1,7 @@
 #include "tools/cli.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "movie/writer.h"
 #include "platform/file.h"
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr uint64_t MAX_SOURCE_BYTES = 64ull << 20;
+constexpr size_t OUTPUT_CHUNK_BYTES = 64 << 10;
 
 // The spec whose short or long name is `name`, or null.
 const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, char shortName,
@@ -97,7 +99,7 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& why
 }
 
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
-              std::ostream& err) {
+              std::ostream& err, uint64_t* ignoredBytes) {
     File file;
     std::string why;
     if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) {
@@ -109,21 +111,59 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     ParseError error;
     if (!parseMovie(source, movie, &error)) {
         err << "cmvtool " << command << ": " << path << " is not a valid movie: " << parseErrorReason(error)
-            << " (field \"" << error.field << "\", byte offset " << error.offset << ")\n";
+            << " (field \"" << error.field << "\")\n";
         return EXIT_INVALID;
+    }
+    if (ignoredBytes) *ignoredBytes = source.remaining();
+    return EXIT_OK;
+}
+
+int streamOutput(const std::string& command, const std::string& path,
+                 const std::function<void(const ByteSink&)>& produce, std::ostream& out, std::ostream& err) {
+    if (path == "-") {
+        produce([&](std::string_view bytes) {
+            if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
+        });
+        return EXIT_OK;
+    }
+    std::string why;
+    AtomicFile file;
+    if (!file.open(path, &why)) {
+        err << "cmvtool " << command << ": " << why << "\n";
+        return EXIT_USAGE;
+    }
+    // Small pieces are gathered so the file sees few, large writes.
+    std::string pending;
+    produce([&](std::string_view bytes) {
+        pending += bytes;
+        if (pending.size() >= OUTPUT_CHUNK_BYTES) {
+            file.write(pending);
+            pending.clear();
+        }
+    });
+    file.write(pending);
+    if (!file.commit(&why)) {
+        err << "cmvtool " << command << ": " << why << "\n";
+        return EXIT_USAGE;
     }
     return EXIT_OK;
 }
 
 int writeOutput(const std::string& command, const std::string& path, const std::string& bytes,
                 std::ostream& out, std::ostream& err) {
-    if (path == "-") {
-        out << bytes;
-        return EXIT_OK;
-    }
-    std::string why;
-    if (!writeFileAtomically(path, bytes, &why)) {
-        err << "cmvtool " << command << ": " << why << "\n";
+    return streamOutput(
+        command, path, [&](const ByteSink& sink) { sink(bytes); }, out, err);
+}
+
+int refuseInputAsOutput(const std::string& command, const std::string& output,
+                        const std::vector<std::string>& inputs, std::ostream& err) {
+    struct stat out {};
+    if (output == "-" || ::stat(output.c_str(), &out) != 0) return EXIT_OK;
+    for (const std::string& input : inputs) {
+        struct stat in {};
+        if (::stat(input.c_str(), &in) != 0 || in.st_dev != out.st_dev || in.st_ino != out.st_ino) continue;
+        err << "cmvtool " << command << ": the output " << output << " is the same file as the input "
+            << input << "; nothing was written\n";
         return EXIT_USAGE;
     }
     return EXIT_OK;
@@ -136,4 +176,18 @@ std::string cueNote(const MovieData& movie, const Cue& cue) {
     if (cue.end < 0) return "ends before tick 0: never drawn";
     if (cue.frame >= movie.frameCount) return "frame beyond the movie's frames: shows what the store holds";
     return "";
+}
+
+std::vector<std::string> cueWarnings(const MovieData& movie) {
+    std::vector<std::string> warnings;
+    for (size_t i = 0; i < movie.cues.size(); ++i) {
+        std::string note = cueNote(movie, movie.cues[i]);
+        if (!note.empty() && movie.cues[i].frame != -1)
+            warnings.push_back("cue " + std::to_string(i) + ": " + note);
+    }
+    return warnings;
+}
+
+std::string counted(uint64_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }

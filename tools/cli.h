@@ -2,8 +2,10 @@
 // movies, writing outputs and reporting usage errors.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "movie/reader.h"
@@ -48,14 +50,38 @@ int usageError(const std::string& command, const std::string& message, std::ostr
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& why);
 
 // Reads and parses the movie `path`; on failure reports to `err` and returns
-// the exit status, else returns EXIT_OK with `fileBytes` set to its size.
+// the exit status, else returns EXIT_OK with `fileBytes` set to its size and,
+// if given, `ignoredBytes` to the bytes after the second string table.
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
-              std::ostream& err);
+              std::ostream& err, uint64_t* ignoredBytes = nullptr);
 
-// Writes `bytes` to `path` through a temporary file and a rename, or to `out`
-// for "-"; on failure reports to `err` and returns EXIT_USAGE.
+// Receives an output's bytes in order, a piece at a time.
+using ByteSink = std::function<void(std::string_view bytes)>;
+
+// Calls `produce` with a sink that streams to `path` through a temporary file
+// renamed into place once `produce` returns, or to `out` for "-"; memory
+// stays flat however much is produced. On failure nothing is left at `path`
+// but what was there; reports to `err` and returns EXIT_USAGE.
+int streamOutput(const std::string& command, const std::string& path,
+                 const std::function<void(const ByteSink&)>& produce, std::ostream& out, std::ostream& err);
+
+// Writes `bytes` to `path` as streamOutput does.
 int writeOutput(const std::string& command, const std::string& path, const std::string& bytes,
                 std::ostream& out, std::ostream& err);
 
+// Refuses an output that is one of the inputs: `output` and each of `inputs`
+// are compared by device and inode, so another spelling, a symlink or a hard
+// link of an input counts as that input. "-" and paths that do not exist
+// never match. Returns EXIT_OK, or reports to `err` and returns EXIT_USAGE.
+int refuseInputAsOutput(const std::string& command, const std::string& output,
+                        const std::vector<std::string>& inputs, std::ostream& err);
+
 // Why playback will not show `cue` as its numbers suggest, or "".
 std::string cueNote(const MovieData& movie, const Cue& cue);
+
+// "cue N: NOTE" for every cue that shows something other than its frame over
+// its span (cues of no frame, which only keep time, are left out).
+std::vector<std::string> cueWarnings(const MovieData& movie);
+
+// `n` and the noun that fits it: "1 frame", "2 frames", "0 frames".
+std::string counted(uint64_t n, const std::string& one, const std::string& many);

@@ -1,5 +1,7 @@
 #include "tools/commands.h"
 
+#include "version.h"
+
 namespace {
 
 const char* const MAIN_HELP = R"(usage: cmvtool COMMAND [ARGS]
@@ -7,12 +9,13 @@ const char* const MAIN_HELP = R"(usage: cmvtool COMMAND [ARGS]
 Makes, inspects and shares cellcine movies (.cmv files).
 
 commands:
-  info FILE                         header, cues, string tables and duration
-  check FILE                        whether the viewer loads FILE, and if not, why
+  info FILE...                      header, cues, string tables and duration
+  check FILE...                     whether the viewer loads each FILE, and if not, why
   make -o OUT SOURCE...             build a movie from a description or .ans art
   export --asciicast FILE -o OUT    write the timeline as an asciicast v2 recording
 
-'cmvtool COMMAND --help' describes a command.
+'cmvtool help COMMAND' or 'cmvtool COMMAND --help' describes a command;
+'cmvtool --version' prints the version.
 exit status: 0 success, 1 a malformed movie or source, 2 a usage or I/O error
 )";
 
@@ -25,6 +28,13 @@ int runCmvtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const std::string& command = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--version") return out << "cmvtool " << CELLCINE_VERSION << "\n", EXIT_OK;
+    if (command == "help" && rest.size() == 1 && rest[0] != "help")
+        return runCmvtool({rest[0], "--help"}, out, err);
+    if (command == "help" && rest.size() > 1) {
+        err << "cmvtool help: expected one command name\n";
+        return EXIT_USAGE;
+    }
     if (command == "--help" || command == "-h" || command == "help") return out << MAIN_HELP, EXIT_OK;
     if (command == "info") return infoCommand(rest, out, err);
     if (command == "check") return checkCommand(rest, out, err);

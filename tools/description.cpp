@@ -116,8 +116,10 @@ class Parser {
   public:
     Parser(std::string_view text, const std::string& name, const SourceReader& read, SourceError& error)
         : name_(name), read_(read), error_(error) {
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
         size_t start = 0;
-        while (start <= text.size()) {
+        while (start < text.size()) {
             size_t nl = text.find('\n', start);
             std::string_view line = text.substr(start, nl == text.npos ? text.npos : nl - start);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -174,6 +176,13 @@ class Parser {
         return false;
     }
     bool fail(const std::string& message) { return failAt(lineNo_, message); }
+    // Fails at 1-based character `column` of the current line.
+    bool failAtColumn(size_t column, const std::string& message) {
+        error_.message =
+            name_ + ":" + std::to_string(lineNo_) + ":" + std::to_string(column) + ": " + message;
+        error_.io = false;
+        return false;
+    }
 
     bool statement(std::string_view line, MovieData& out) {
         std::vector<std::string_view> w = splitWords(line);
@@ -268,7 +277,9 @@ class Parser {
         for (++lineNo_; size_t(lineNo_) <= lines_.size(); ++lineNo_) {
             std::string_view raw = lines_[size_t(lineNo_) - 1];
             std::string_view line = trimLeft(raw);
-            if (line.empty() || line[0] == '#') continue;
+            if (line.empty())
+                return fail("in frame \"" + frameName +
+                            "\": an empty line; a blank row is a '|' alone, and the frame ends with \"end\"");
             if (line[0] == '|') {
                 if (row >= SCREEN_ROWS)
                     return fail(std::string(colors ? "colour" : "text") + " rows of frame \"" + frameName +
@@ -288,38 +299,46 @@ class Parser {
             }
             if (word == "end") return true;
             return fail("in frame \"" + frameName + "\": expected a row starting with '|'" +
-                        (colors ? "" : ", \"colors\"") + " or \"end\"");
+                        (colors ? "" : ", \"colors\"") + " or \"end\"" +
+                        (line[0] == '#' ? "; comments are not allowed inside a frame" : ""));
         }
         return failAt(startLine, "frame \"" + frameName + "\" has no \"end\"");
     }
 
+    // Fills row `row` of `f` from `text`, whose first character is at
+    // character column `column0` of the line; one character is one cell.
     bool textRow(std::string_view text, int row, size_t column0, Frame& f) {
         int col = 0;
         for (size_t i = 0; i < text.size(); ++col) {
-            size_t at = i;
             std::optional<char32_t> c = nextUtf8(text, i);
-            if (!c) return fail("column " + std::to_string(column0 + at) + ": the text is not valid UTF-8");
+            if (!c) return failAtColumn(column0 + size_t(col), "the text is not valid UTF-8");
             int byte = cp437FromUnicode(*c);
             if (byte < 0) {
                 char hex[16];
                 std::snprintf(hex, sizeof hex, "U+%04X", unsigned(*c));
-                return fail("column " + std::to_string(column0 + at) + ": character " + hex +
-                            " has no CP437 glyph");
+                return failAtColumn(column0 + size_t(col),
+                                    std::string("character ") + hex + " has no CP437 glyph");
             }
-            if (col >= SCREEN_COLS) return fail("text row is wider than 80 columns");
-            f.at(row, col).ch = uint8_t(byte);
+            if (col < SCREEN_COLS) f.at(row, col).ch = uint8_t(byte);
         }
+        if (col > SCREEN_COLS)
+            return failAtColumn(column0 + size_t(SCREEN_COLS),
+                                "text row is " + std::to_string(col) + " columns wide; at most 80");
         return true;
     }
 
+    // Colours row `row` of `f` from `letters`, as textRow places glyphs.
     bool colorRow(std::string_view letters, int row, size_t column0, Frame& f) {
-        if (letters.size() > size_t(SCREEN_COLS)) return fail("colour row is wider than 80 columns");
+        if (letters.size() > size_t(SCREEN_COLS))
+            return failAtColumn(column0 + size_t(SCREEN_COLS), "colour row is " +
+                                                                   std::to_string(letters.size()) +
+                                                                   " columns wide; at most 80");
         for (size_t col = 0; col < letters.size(); ++col) {
             uint8_t l = uint8_t(letters[col]);
             if (l == ' ') continue;
             if (l >= 128 || !palette_[l])
-                return fail("column " + std::to_string(column0 + col) + ": colour letter '" +
-                            std::string(1, char(l)) + "' is not defined by a \"color\" line");
+                return failAtColumn(column0 + col, "colour letter '" + std::string(1, char(l)) +
+                                                       "' is not defined by a \"color\" line");
             Cell& c = f.at(row, int(col));
             c.fg = palette_[l]->fg;
             c.bg = palette_[l]->bg;

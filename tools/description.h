@@ -1,6 +1,8 @@
 // The movie description: a readable text source that `cmvtool make` turns
-// into a movie. One statement a line; '#' at the start of a line begins a
-// comment. Statements:
+// into a movie, optionally starting with a UTF-8 byte-order mark. One
+// statement a line; outside a frame, '#' at the start of a line begins a
+// comment. Inside a frame every line is a row, "colors" or "end", so that no
+// row moves up unnoticed. Statements:
 //
 //   size W H                       columns and rows shown (0-80, 0-25; default 80 25)
 //   color L FG BG [bright]         colour letter L (one ASCII character) for colour rows

@@ -39,8 +39,12 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return usageError("export", "say where to write the recording with -o OUT (- for standard output)",
                           err);
     const std::string& input = parsed.operands[0];
+    if (int status = refuseInputAsOutput("export", output, {input}, err)) return status;
     MovieData movie;
     uint64_t bytes = 0;
     if (int status = loadMovie("export", input, movie, bytes, err)) return status;
-    return writeOutput("export", output, exportAsciicast(movie), out, err);
+    return streamOutput(
+        "export", output,
+        [&](const ByteSink& sink) { streamAsciicast(movie, [&](const std::string& line) { sink(line); }); },
+        out, err);
 }

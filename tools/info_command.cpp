@@ -1,18 +1,33 @@
 #include "tools/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/timeline.h"
 
 namespace {
 
-const char* const INFO_HELP = R"(usage: cmvtool info FILE
+const char* const INFO_HELP = R"(usage: cmvtool info FILE...
 
-Prints the movie's header and frame count, its cue table (frame, start, end,
-aux0-aux2, flags, and a note on cues the viewer never draws), both string
-tables, and how long the timeline plays, in 10 ms ticks and in seconds.
-exit status: 0 shown, 1 FILE is not a valid movie, 2 usage or I/O error
+Prints each movie under a "file:" line: its header and frame count, its cue
+table (frame, start, end, aux0-aux2, flags, and a note on cues the viewer
+never draws), both string tables, and how long the timeline plays, in 10 ms
+ticks and in seconds. A blank line separates the files.
+exit status: the worst of the files: 0 shown, 1 not a valid movie,
+2 usage or I/O error
 )";
+
+// How long playback runs, and why: it stops one tick after the last cue ends.
+std::string duration(const MovieData& movie) {
+    int64_t ticks = ticksPlayed(movie);
+    std::string out = counted(uint64_t(ticks), "tick", "ticks") + " (" + tickSeconds(ticks) + " s): ";
+    int64_t latest = -1;
+    for (const Cue& c : movie.cues) latest = std::max<int64_t>(latest, c.end);
+    if (latest < 0) return out + "no cue ends at tick 0 or later, so playback runs one tick";
+    out += "the last cue ends at tick " + std::to_string(latest);
+    if (ticks == latest + 1) return out + ", the largest tick there is, where playback stops";
+    return out + ", and playback runs one tick past it";
+}
 
 // Text safe to print: printable ASCII kept, anything else as \xNN.
 std::string printable(const std::string& s) {
@@ -30,7 +45,7 @@ std::string printable(const std::string& s) {
 }
 
 void describeTable(std::string& out, const char* title, const StringTable& table) {
-    out += std::string(title) + ": " + std::to_string(table.entries.size()) + " entries\n";
+    out += std::string(title) + ": " + counted(table.entries.size(), "entry", "entries") + "\n";
     for (size_t i = 0; i < table.entries.size(); ++i) {
         char index[24];
         std::snprintf(index, sizeof index, "%6zu  ", i);
@@ -51,7 +66,7 @@ void describeTable(std::string& out, const char* title, const StringTable& table
 
 std::string describeMovie(const MovieData& movie, uint64_t fileBytes) {
     std::string out;
-    out += "size: " + std::to_string(fileBytes) + " bytes\n";
+    out += "size: " + counted(fileBytes, "byte", "bytes") + "\n";
     out += "frame count: " + std::to_string(movie.frameCount) + "\n";
     out += "width: " + std::to_string(movie.width) + "\n";
     out += "height: " + std::to_string(movie.height) + "\n";
@@ -70,8 +85,7 @@ std::string describeMovie(const MovieData& movie, uint64_t fileBytes) {
     }
     describeTable(out, "string table 1", movie.stringTable1);
     describeTable(out, "string table 2", movie.stringTable2);
-    int64_t ticks = ticksPlayed(movie);
-    out += "duration: " + std::to_string(ticks) + " ticks (" + tickSeconds(ticks) + " s)\n";
+    out += "duration: " + duration(movie) + "\n";
     return out;
 }
 
@@ -80,11 +94,18 @@ int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     std::string why;
     if (!parseArgs(args, {}, parsed, why)) return usageError("info", why, err);
     if (parsed.help) return out << INFO_HELP, EXIT_OK;
-    const std::vector<std::string>& files = parsed.operands;
-    if (files.size() != 1) return usageError("info", "expected one movie file", err);
-    MovieData movie;
-    uint64_t bytes = 0;
-    if (int status = loadMovie("info", files[0], movie, bytes, err)) return status;
-    out << "file: " << files[0] << "\n" << describeMovie(movie, bytes);
-    return EXIT_OK;
+    if (parsed.operands.empty()) return usageError("info", "expected a movie file", err);
+    int worst = EXIT_OK;
+    bool first = true;
+    for (const std::string& file : parsed.operands) {
+        MovieData movie;
+        uint64_t bytes = 0;
+        if (int status = loadMovie("info", file, movie, bytes, err)) {
+            worst = std::max(worst, status);
+            continue;
+        }
+        out << (first ? "" : "\n") << "file: " << file << "\n" << describeMovie(movie, bytes);
+        first = false;
+    }
+    return worst;
 }

@@ -19,7 +19,8 @@ Builds the movie OUT from a text description, or from ANSI art files. Each
 .ans file becomes one frame; the frames play one after another, each for
 TICKS ticks of 10 ms (default 100). OUT is replaced only once it is complete.
 
-A description has one statement a line ('#' starts a comment line):
+A description has one statement a line ('#' starts a comment line; inside a
+frame every line is a '|' row, "colors" or "end"):
   size W H                        columns and rows shown (default 80 25)
   color L FG BG [bright]          colour letter L for colour rows
   default FG BG [bright]          colour of cells without a letter (white black)
@@ -37,6 +38,8 @@ A description has one statement a line ('#' starts a comment line):
                                   show what is beneath
   string 1|2 [TEXT]               add an entry to string table 1 or 2
 Colours: black blue green cyan red magenta yellow white, or 0-7.
+Cues that playback never draws as written are reported as warnings.
+OUT may not be one of the inputs, nor a file that a description names.
 exit status: 0 written, 1 a malformed source, 2 usage or I/O error
 )";
 
@@ -84,6 +87,8 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (sources.size() > size_t(MAX_FRAMES))
         return usageError("make", "a movie holds at most 1000 frames", err);
 
+    if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
+
     MovieData movie;
     if (ansCount == 0) {
         std::string text;
@@ -91,11 +96,17 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             err << "cmvtool make: cannot read " << sources[0] << ": " << why << "\n";
             return EXIT_USAGE;
         }
+        std::vector<std::string> named; // the files the description reads
+        SourceReader readNamed = [&](const std::string& path, std::string& bytes, std::string& whyNot) {
+            named.push_back(path);
+            return readWholeFile(path, bytes, whyNot);
+        };
         SourceError error;
-        if (!parseDescription(text, sources[0], readWholeFile, movie, error)) {
+        if (!parseDescription(text, sources[0], readNamed, movie, error)) {
             err << "cmvtool make: " << error.message << "\n";
             return error.io ? EXIT_USAGE : EXIT_INVALID;
         }
+        if (int status = refuseInputAsOutput("make", output, named, err)) return status;
     } else {
         for (size_t i = 0; i < sources.size(); ++i) {
             std::string bytes;
@@ -112,5 +123,9 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         movie.frameCount = int32_t(movie.frames.size());
     }
-    return writeOutput("make", output, serializeMovie(movie), out, err);
+    int status = writeOutput("make", output, serializeMovie(movie), out, err);
+    if (status == EXIT_OK)
+        for (const std::string& warning : cueWarnings(movie))
+            err << "cmvtool make: warning: " << warning << "\n";
+    return status;
 }

@@ -22,6 +22,12 @@ int64_t latestEnd(const MovieData& movie) {
 
 bool frameInStore(const Cue& c) { return c.frame >= 0 && c.frame < MAX_FRAMES; }
 
+// Whether playback whose last tick is `lastTick` draws `cue`; callers over
+// many cues compute `lastTick` once, as it scans every cue.
+bool drawnUpTo(const Cue& cue, int64_t lastTick) {
+    return frameInStore(cue) && cue.start <= cue.end && cue.end >= 0 && cue.start <= lastTick;
+}
+
 // Draws `cue`'s frame over `screen`, as one tick of playback does.
 void drawCue(const MovieData& movie, const Cue& cue, Frame& screen) {
     static const Frame zero{};
@@ -121,10 +127,7 @@ int64_t ticksPlayed(const MovieData& movie) {
     return std::min<int64_t>(latest + 2, int64_t(INT_MAX) + 1);
 }
 
-bool cueIsDrawn(const MovieData& movie, const Cue& cue) {
-    int64_t lastTick = ticksPlayed(movie) - 1;
-    return frameInStore(cue) && cue.start <= cue.end && cue.end >= 0 && cue.start <= lastTick;
-}
+bool cueIsDrawn(const MovieData& movie, const Cue& cue) { return drawnUpTo(cue, ticksPlayed(movie) - 1); }
 
 std::string tickSeconds(int64_t ticks) {
     std::string sign = ticks < 0 ? "-" : "";
@@ -140,21 +143,21 @@ void sweepScreens(const MovieData& movie, const std::function<void(int64_t, cons
     // tick that draws the same cues as the tick before leaves it as it was.
     struct Change {
         int64_t tick;
-        size_t cue;
+        uint32_t cue; // a cue count is a 32-bit field
         bool on;
     };
     std::vector<Change> changes;
     for (size_t i = 0; i < movie.cues.size(); ++i) {
         const Cue& c = movie.cues[i];
-        if (!cueIsDrawn(movie, c)) continue;
-        changes.push_back({std::max<int64_t>(c.start, 0), i, true});
-        changes.push_back({int64_t(c.end) + 1, i, false});
+        if (!drawnUpTo(c, played - 1)) continue;
+        changes.push_back({std::max<int64_t>(c.start, 0), uint32_t(i), true});
+        changes.push_back({int64_t(c.end) + 1, uint32_t(i), false});
     }
     std::sort(changes.begin(), changes.end(),
               [](const Change& a, const Change& b) { return a.tick < b.tick; });
 
     Frame screen = clearedScreen();
-    std::set<size_t> onScreenCues; // in list order, the order they are drawn in
+    std::set<uint32_t> onScreenCues; // in list order, the order they are drawn in
     for (size_t i = 0; i < changes.size();) {
         int64_t t = changes[i].tick;
         if (t >= played) break;
@@ -183,7 +186,13 @@ Frame clearedScreen() {
 }
 
 std::string exportAsciicast(const MovieData& movie) {
-    std::string out = "{\"version\": 2, \"width\": 80, \"height\": 25}\n";
+    std::string out;
+    streamAsciicast(movie, [&](const std::string& line) { out += line; });
+    return out;
+}
+
+void streamAsciicast(const MovieData& movie, const std::function<void(const std::string& line)>& write) {
+    write("{\"version\": 2, \"width\": 80, \"height\": 25}\n");
     Frame shown = clearedScreen();
     Cell pen{};
     bool penKnown = false;
@@ -194,8 +203,7 @@ std::string exportAsciicast(const MovieData& movie) {
         if (diff.empty()) return;
         if (!cleared) diff = "\x1b[?25l\x1b[0m\x1b[2J" + diff;
         cleared = true;
-        out += event(t, diff);
+        write(event(t, diff));
     });
-    out += event(ticksPlayed(movie), "\x1b[0m\x1b[?25h");
-    return out;
+    write(event(ticksPlayed(movie), "\x1b[0m\x1b[?25h"));
 }

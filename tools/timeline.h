@@ -36,3 +36,7 @@ void sweepScreens(const MovieData& movie,
 // ends. The screen starts cleared; cue frames beyond the movie's own frames
 // show as zero cells, as in a store nothing else was loaded into.
 std::string exportAsciicast(const MovieData& movie);
+
+// The recording exportAsciicast makes, handed to `write` a line at a time as
+// the sweep reaches each change, so memory does not grow with the timeline.
+void streamAsciicast(const MovieData& movie, const std::function<void(const std::string& line)>& write);

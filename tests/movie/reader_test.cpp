@@ -195,9 +195,10 @@ TEST(MovieReaderTest, NamesTheFieldAndOffsetOfABadCount) {
     MovieData m;
     ParseError error;
     ASSERT_FALSE(parseBytes(patched(SampleLayout::cueCount, 4294967 / 1000), m, &error));
-    EXPECT_EQ(error.message, "cue count 4294 needs 77292 bytes but only 57 remain at offset 16016");
+    EXPECT_EQ(parseErrorReason(error),
+              "cue count 4294 needs 77292 bytes but only 57 remain after it at byte offset 16012");
     ASSERT_FALSE(parseBytes(patched(0, 1001), m, &error));
-    EXPECT_EQ(error.message, "frame count 1001 is outside 0-1000 at offset 0");
+    EXPECT_EQ(parseErrorReason(error), "frame count 1001 is outside 0-1000 at byte offset 0");
 }
 
 // Movie::load against files on disk. The movie is on the heap: it holds 8 MB.

@@ -5,15 +5,18 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "movie/writer.h"
 #include "platform/file.h"
 #include "tools/commands.h"
 #include "tools/description.h"
+#include "version.h"
 
 namespace {
 
@@ -97,7 +100,8 @@ TEST_F(CommandsTest, MakeThenCheckThenInfo) {
                              "     0  \"title\"\n"
                              "     1  (empty)\n"
                              "string table 2: 0 entries\n"
-                             "duration: 202 ticks (2.02 s)\n";
+                             "duration: 202 ticks (2.02 s): the last cue ends at tick 200, and playback "
+                             "runs one tick past it\n";
     EXPECT_EQ(info.out, want);
 
     // The file holds exactly what the description says, cell for cell.
@@ -144,6 +148,164 @@ TEST_F(CommandsTest, ExportWritesTheRecordingToAFileOrStandardOutput) {
               R"({"version": 2, "width": 80, "height": 25})");
     ASSERT_EQ(run({"export", "-o", path("m.cast"), "--asciicast", path("m.cmv")}).status, EXIT_OK);
     EXPECT_EQ(read("m.cast"), toStdout.out);
+}
+
+// An output that is one of the inputs, however it is spelt, is refused
+// before anything is written.
+struct SameFile {
+    const char* name;
+    std::vector<std::string> args; // "@NAME" is the test file NAME
+};
+
+class InputAsOutputTest : public CommandsTest, public testing::WithParamInterface<SameFile> {};
+
+TEST_P(InputAsOutputTest, IsRefusedAndTheInputKeepsItsBytes) {
+    mkdir(path("sub").c_str(), 0755);
+    write("m.txt", "frame a ans art.ans\ncue a 0 9\n");
+    write("art.ans", "\x1b[1;31mart");
+    write("b.ans", "b");
+    MovieData movie;
+    movie.frameCount = 1;
+    movie.frames.assign(1, Frame{});
+    movie.cues = {{0, 0, 9}};
+    write("m.cmv", serializeMovie(movie));
+    ASSERT_EQ(symlink("m.txt", path("link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("m.cmv", path("link.cmv").c_str()), 0);
+    ASSERT_EQ(link(path("m.txt").c_str(), path("hard.txt").c_str()), 0);
+    auto snapshot = [&] {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : entries()) files[name] = name == "sub" ? "(folder)" : read(name);
+        return files;
+    };
+    std::map<std::string, std::string> before = snapshot();
+
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args) args.push_back(a[0] == '@' ? path(a.substr(1)) : a);
+    Result r = run(args);
+    EXPECT_EQ(r.status, EXIT_USAGE) << r.err;
+    EXPECT_NE(r.err.find("is the same file as the input"), std::string::npos) << r.err;
+    EXPECT_EQ(snapshot(), before) << "every file keeps its bytes and nothing is added";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputAsOutputTest,
+    testing::Values(SameFile{"MakeSamePath", {"make", "-o", "@m.txt", "@m.txt"}},
+                    SameFile{"MakeDotSlash", {"make", "-o", "@./m.txt", "@m.txt"}},
+                    SameFile{"MakeDotDot", {"make", "-o", "@sub/../m.txt", "@m.txt"}},
+                    SameFile{"MakeSymlink", {"make", "-o", "@link.txt", "@m.txt"}},
+                    SameFile{"MakeHardLink", {"make", "-o", "@hard.txt", "@m.txt"}},
+                    SameFile{"MakeFileTheDescriptionNames", {"make", "-o", "@art.ans", "@m.txt"}},
+                    SameFile{"MakeOneOfTheArtFiles", {"make", "-o", "@b.ans", "@art.ans", "@b.ans"}},
+                    SameFile{"ExportSamePath", {"export", "--asciicast", "@m.cmv", "-o", "@m.cmv"}},
+                    SameFile{"ExportSymlink", {"export", "--asciicast", "@link.cmv", "-o", "@./m.cmv"}}),
+    [](const testing::TestParamInfo<SameFile>& i) { return i.param.name; });
+
+TEST_F(CommandsTest, CheckReportsEachFileAndExitsWithTheWorstStatus) {
+    MovieData m;
+    m.frameCount = 1;
+    m.frames.assign(1, Frame{});
+    m.cues = {{0, 0, 9}};
+    write("ok.cmv", serializeMovie(m));
+    write("short.cmv", serializeMovie(m).substr(0, 20));
+    write("tail.cmv", serializeMovie(m) + "xyz");
+    m.cues = {{0, 5, 4}, {-1, 0, 3}, {3, 0, 1}};
+    write("odd.cmv", serializeMovie(m));
+    const std::string ok = path("ok.cmv") + ": valid: 1 frame, 80 x 25, 1 cue, 11 ticks\n";
+    const std::string odd = path("odd.cmv") + ": valid: 1 frame, 80 x 25, 3 cues, 6 ticks\n";
+    const std::string tail = path("tail.cmv") + ": valid: 1 frame, 80 x 25, 1 cue, 11 ticks\n";
+    const std::string oddWarnings =
+        "cmvtool check: " + path("odd.cmv") + ": warning: cue 0: starts after it ends: never drawn\n" +
+        "cmvtool check: " + path("odd.cmv") +
+        ": warning: cue 2: frame beyond the movie's frames: shows what the store holds\n";
+    const std::string tailNote =
+        "cmvtool check: " + path("tail.cmv") + ": note: 3 bytes after the string tables are ignored\n";
+    const std::string invalid = "cmvtool check: " + path("short.cmv") +
+                                " is not a valid movie: file ends inside frames: needs 8000 bytes but only 8 "
+                                "remain at byte offset 12 (field \"frames\")\n";
+    const std::string missing = "cmvtool check: cannot open " + path("gone.cmv") + ": no such file\n";
+    struct Case {
+        std::vector<std::string> files;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"ok.cmv", "odd.cmv", "tail.cmv"}, EXIT_OK, ok + odd + tail, oddWarnings + tailNote},
+        {{"short.cmv", "ok.cmv"}, EXIT_INVALID, ok, invalid},
+        {{"gone.cmv", "short.cmv", "ok.cmv"}, EXIT_USAGE, ok, missing + invalid},
+        {{"ok.cmv", "gone.cmv"}, EXIT_USAGE, ok, missing},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"check"};
+        for (const std::string& f : c.files) args.push_back(path(f));
+        Result r = run(args);
+        EXPECT_EQ(r.status, c.status) << c.out;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST_F(CommandsTest, InfoShowsEachFileUnderItsHeader) {
+    MovieData m;
+    write("empty.cmv", serializeMovie(m));
+    write("bad.cmv", "xx");
+    Result r = run({"info", path("empty.cmv"), path("bad.cmv"), path("empty.cmv")});
+    EXPECT_EQ(r.status, EXIT_INVALID);
+    std::string one = "file: " + path("empty.cmv") + "\n" + describeMovie(m, 24);
+    EXPECT_EQ(r.out, one + "\n" + one);
+    EXPECT_NE(r.err.find(path("bad.cmv") + " is not a valid movie"), std::string::npos) << r.err;
+}
+
+TEST(DescribeMovieTest, CountsAndDurationReadNaturally) {
+    MovieData m;
+    m.frameCount = 1;
+    m.frames.assign(1, Frame{});
+    m.stringTable1.entries = {std::string("x")};
+    std::string text = describeMovie(m, 1);
+    for (const char* line : {"size: 1 byte\n", "string table 1: 1 entry\n", "string table 2: 0 entries\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
+
+    struct Case {
+        std::vector<Cue> cues;
+        std::string duration;
+    };
+    const Case cases[] = {
+        {{}, "1 tick (0.01 s): no cue ends at tick 0 or later, so playback runs one tick"},
+        {{{0, -9, -1}}, "1 tick (0.01 s): no cue ends at tick 0 or later, so playback runs one tick"},
+        {{{0, 0, 0}}, "2 ticks (0.02 s): the last cue ends at tick 0, and playback runs one tick past it"},
+        {{{0, 0, 700}, {-1, 5, 3}},
+         "702 ticks (7.02 s): the last cue ends at tick 700, and playback runs one tick past it"},
+        {{{0, 0, INT32_MAX}},
+         "2147483648 ticks (21474836.48 s): the last cue ends at tick 2147483647, the largest tick there is, "
+         "where playback stops"},
+    };
+    for (const Case& c : cases) {
+        m.cues = c.cues;
+        text = describeMovie(m, 1);
+        EXPECT_NE(text.find("\nduration: " + c.duration + "\n"), std::string::npos) << text;
+    }
+}
+
+TEST_F(CommandsTest, VersionAndHelpForACommand) {
+    Result version = run({"--version"});
+    EXPECT_EQ(version.status, EXIT_OK);
+    EXPECT_EQ(version.out, std::string("cmvtool ") + CELLCINE_VERSION + "\n");
+    for (const char* command : {"info", "check", "make", "export"}) {
+        Result help = run({"help", command});
+        EXPECT_EQ(help.status, EXIT_OK) << command;
+        EXPECT_EQ(help.out, run({command, "--help"}).out) << command;
+    }
+}
+
+TEST_F(CommandsTest, MakeWarnsOfCuesThatAreNeverDrawn) {
+    std::string source = write("m.txt", "frame a\nend\ncue a 5 4\ncue a -5 -1\ncue none 9 3\ncue a 0 1\n");
+    Result r = run({"make", "-o", path("m.cmv"), source});
+    EXPECT_EQ(r.status, EXIT_OK) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "cmvtool make: warning: cue 0: starts after it ends: never drawn\n"
+                     "cmvtool make: warning: cue 1: ends before tick 0: never drawn\n");
+    EXPECT_EQ(run({"check", path("m.cmv")}).err,
+              "cmvtool check: " + path("m.cmv") + ": warning: cue 0: starts after it ends: never drawn\n" +
+                  "cmvtool check: " + path("m.cmv") + ": warning: cue 1: ends before tick 0: never drawn\n");
 }
 
 // Movie files with one fault each, built from a valid two-frame movie.
@@ -200,15 +362,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"CheckHelp", {"check", "-h"}, EXIT_OK, "usage: cmvtool check FILE"},
         Fault{"MakeHelp", {"make", "--help"}, EXIT_OK, "usage: cmvtool make -o OUT"},
         Fault{"ExportHelp", {"export", "--help"}, EXIT_OK, "usage: cmvtool export --asciicast"},
-        Fault{"InfoNoFile", {"info"}, EXIT_USAGE, "expected one movie file"},
+        Fault{"InfoNoFile", {"info"}, EXIT_USAGE, "expected a movie file"},
+        Fault{"CheckNoFile", {"check"}, EXIT_USAGE, "expected a movie file"},
+        Fault{"HelpCommand", {"help", "export"}, EXIT_OK, "usage: cmvtool export --asciicast"},
+        Fault{"HelpUnknownCommand", {"help", "play"}, EXIT_USAGE, "unknown command \"play\""},
         Fault{"InfoMissing", {"info", "@nothing.cmv"}, EXIT_USAGE, "cannot open"},
         Fault{"InfoDirectory", {"info", "@subdir"}, EXIT_USAGE, "not a regular file"},
         Fault{"InfoTruncated",
               {"info", "@short.cmv"},
               EXIT_INVALID,
-              "is not a valid movie: file ends inside frames: needs 16000 bytes but only 88 remain at offset "
-              "12 "
-              "(field \"frames\", byte offset 12)"},
+              "is not a valid movie: file ends inside frames: needs 16000 bytes but only 88 remain at byte "
+              "offset 12 (field \"frames\")\n"},
         Fault{"CheckNegativeFrames",
               {"check", "@negative.cmv"},
               EXIT_INVALID,
@@ -221,8 +385,6 @@ INSTANTIATE_TEST_SUITE_P(
               {"check", "@huge-table.cmv"},
               EXIT_INVALID,
               "field \"string table 1 count\""},
-        Fault{"CheckTwoFiles", {"check", "@ok.cmv", "@ok.cmv"}, EXIT_USAGE, "expected one movie file"},
-        Fault{"CheckWarnsOfFarCue", {"check", "@far-cue.cmv"}, EXIT_OK, "warning: cue 0: frame beyond"},
         Fault{"MakeNoOutput", {"make", "@bad.txt"}, EXIT_USAGE, "with -o OUT"},
         Fault{"MakeNoSource", {"make", "-o", "@x.cmv"}, EXIT_USAGE, "expected a description or .ans files"},
         Fault{"MakeMissingSource", {"make", "-o", "@x.cmv", "@none.txt"}, EXIT_USAGE, "cannot read"},

@@ -86,6 +86,16 @@ TEST(DescriptionTest, CueMayNameAFrameDefinedLater) {
     EXPECT_EQ(m.cues.at(0).frame, 1);
 }
 
+TEST(DescriptionTest, AcceptsAByteOrderMarkAtTheStart) {
+    MovieData m;
+    SourceError error;
+    ASSERT_TRUE(parseDescription("\xEF\xBB\xBF"
+                                 "frame a\n|x\nend\n",
+                                 "m.txt", FakeFiles{}.reader(), m, error))
+        << error.message;
+    EXPECT_EQ(m.frames.at(0).at(0, 0).ch, 'x');
+}
+
 TEST(DescriptionTest, EveryCp437GlyphRoundTripsThroughUnicode) {
     EXPECT_EQ(cp437FromUnicode(U' '), 32);
     EXPECT_EQ(cp437FromUnicode(U'☺'), 1);
@@ -132,7 +142,29 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"BadName", "frame 9lives\nend\n", "m.txt:1", "needs a name"},
         Fault{"DuplicateName", F + "frame a\nend\n", "m.txt:3", "already defined"},
         Fault{"StrayLineInFrame", "frame a\nabc\nend\n", "m.txt:2", "expected a row starting with '|'"},
-        Fault{"WideTextRow", "frame a\n|" + std::string(81, 'x') + "\nend\n", "m.txt:2", "wider than 80"},
+        Fault{"WideTextRow", "frame a\n|" + std::string(81, 'x') + "\nend\n", "m.txt:2:82",
+              "text row is 81 columns wide; at most 80"},
+        Fault{"WideRowOfGlyphs",
+              "frame a\n  |" +
+                  [] {
+                      std::string s;
+                      for (int i = 0; i < 83; ++i) s += "─";
+                      return s;
+                  }() +
+                  "\nend\n",
+              "m.txt:2:84", "text row is 83 columns wide; at most 80"},
+        Fault{"WideColourRow", "color x red black\nframe a\ncolors\n|" + std::string(82, 'x') + "\nend\n",
+              "m.txt:4:82", "colour row is 82 columns wide; at most 80"},
+        Fault{"EmptyLineInFrame", "frame a\n|x\n\n|y\nend\n", "m.txt:3",
+              "in frame \"a\": an empty line; a blank row is a '|' alone"},
+        Fault{"BlankLineInColours", "color x red black\nframe a\n|x\ncolors\n \t\n|x\nend\n", "m.txt:5",
+              "an empty line"},
+        Fault{"CommentInFrame", "frame a\n|x\n# the sky\nend\n", "m.txt:3",
+              "comments are not allowed inside a frame"},
+        Fault{"ByteOrderMarkMidFile",
+              "frame a\nend\n\xEF\xBB\xBF"
+              "cue a 0 1\n",
+              "m.txt:3", "unknown statement"},
         Fault{"TooManyRows",
               [] {
                   std::string s = "frame a\n";
@@ -140,11 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                   return s + "end\n";
               }(),
               "m.txt:27", "past row 25"},
-        Fault{"NotCp437", "frame a\n|ab€\nend\n", "m.txt:2", "column 4: character U+20AC has no CP437 glyph"},
-        Fault{"BadUtf8", "frame a\n|a\xC3\nend\n", "m.txt:2", "not valid UTF-8"},
-        Fault{"OverlongUtf8", "frame a\n|\xC0\xAF\nend\n", "m.txt:2", "not valid UTF-8"},
-        Fault{"UndefinedColourLetter", "frame a\n|ab\ncolors\n| q\nend\n", "m.txt:4",
-              "column 3: colour letter 'q' is not defined"},
+        Fault{"NotCp437", "frame a\n|a─€\nend\n", "m.txt:2:4", "character U+20AC has no CP437 glyph"},
+        Fault{"BadUtf8", "frame a\n|a\xC3\nend\n", "m.txt:2:3", "not valid UTF-8"},
+        Fault{"OverlongUtf8", "frame a\n|\xC0\xAF\nend\n", "m.txt:2:2", "not valid UTF-8"},
+        Fault{"UndefinedColourLetter", "frame a\n|ab\ncolors\n| q\nend\n", "m.txt:4:3",
+              "colour letter 'q' is not defined"},
         Fault{"MissingAns", "frame a ans gone.ans\n", "m.txt:1", "cannot read gone.ans", true},
         Fault{"CopyOfUnknown", "frame b from a\n", "m.txt:1", "not defined before"},
         Fault{"BadShift", F + "frame b from a shift x 1\n", "m.txt:3", "shift DX DY"},
