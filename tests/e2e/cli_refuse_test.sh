@@ -24,7 +24,7 @@ expect_refusal() {
 e2e_start_recorded tmux-256color missing
 expect_refusal "cellcine: missing: no such file"
 e2e_start_recorded tmux-256color broken
-expect_refusal "cellcine: broken.cmv: frame count 2000 is outside 0-1000 at offset 0"
+expect_refusal "cellcine: broken.cmv: frame count 2000 is outside 0-1000 at byte offset 0"
 e2e_start_recorded tmux-256color "$E2E_WORK"
 expect_refusal "cellcine: $E2E_WORK: is a directory"
 E2E_BEFORE='exec </dev/null' e2e_start_recorded tmux-256color good.cmv

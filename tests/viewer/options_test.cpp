@@ -100,7 +100,7 @@ TEST_F(MovieArgumentTest, NamesTheFileAndTheReasonItFailed) {
         // The file that exists is the one meant, even when NAME.cmv would load.
         {"folder", "folder: is a directory"},
         // No extension: NAME.cmv is tried, and its own fault is reported.
-        {"broken", "broken.cmv: frame count 2000 is outside 0-1000 at offset 0"},
+        {"broken", "broken.cmv: frame count 2000 is outside 0-1000 at byte offset 0"},
         {"missing", "missing: no such file"},
         // An extension, even an odd one, means the name is taken as it is.
         {"clip.v2", "clip.v2: no such file"},
