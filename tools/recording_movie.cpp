@@ -290,10 +290,14 @@ bool recordingToMovie(const RecordingOpener& open, RecordingKind kind, const Rec
         kept.brightBackground += it->second.brightBackground;
     }
     if (!pass.oversize.empty()) report.warnings.push_back(pass.oversize);
-    if (kept.unmapped)
+    if (kept.unmapped == 1)
+        report.warnings.push_back("1 cell holds a character with no CP437 glyph; it shows as ?");
+    else if (kept.unmapped)
         report.warnings.push_back(std::to_string(kept.unmapped) +
                                   " cells hold characters with no CP437 glyph; they show as ?");
-    if (kept.brightBackground)
+    if (kept.brightBackground == 1)
+        report.warnings.push_back("1 cell has a bright background, which a movie cannot hold; it shows dark");
+    else if (kept.brightBackground)
         report.warnings.push_back(
             std::to_string(kept.brightBackground) +
             " cells have a bright background, which a movie cannot hold; they show dark");
