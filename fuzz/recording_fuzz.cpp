@@ -17,9 +17,13 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-// Whether `problem` starts with the location the kind promises.
+// Whether `problem` starts with the location the kind promises: a line or a
+// version 1 event for asciicast (or, in version 1, the header), a record for ttyrec.
 bool located(const std::string& problem, RecordingKind kind) {
-    return problem.rfind(kind == RecordingKind::Asciicast ? "line " : "record ", 0) == 0;
+    auto startsWith = [&](const char* prefix) { return problem.rfind(prefix, 0) == 0; };
+    if (kind == RecordingKind::Ttyrec) return startsWith("record ");
+    return startsWith("line ") || startsWith("stdout event ") || startsWith("the header's ") ||
+           startsWith("an asciicast version 1 ");
 }
 
 } // namespace

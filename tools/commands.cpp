@@ -9,7 +9,7 @@ Makes, inspects and shares cellcine movies (.cmv files).
 commands:
   info FILE                         header, cues, string tables and duration
   check FILE                        whether the viewer loads FILE, and if not, why
-  make -o OUT SOURCE...             build a movie from a description or .ans art
+  make -o OUT SOURCE...             build a movie from a description, .ans art or a recording
   export --asciicast FILE -o OUT    write the timeline as an asciicast v2 recording
 
 'cmvtool COMMAND --help' describes a command.

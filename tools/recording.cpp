@@ -60,12 +60,13 @@ bool headerSeconds(const json& header, const char* key, std::optional<double>& o
 RecordingReader::RecordingReader(ByteSource& source, RecordingKind kind) : source_(source), kind_(kind) {}
 
 std::string RecordingReader::location(uint64_t where) const {
+    if (version1_) return "stdout event " + std::to_string(where);
     if (kind_ == RecordingKind::Asciicast) return "line " + std::to_string(where);
     return "record " + std::to_string(where) + " (byte " + std::to_string(recordOffset_) + ")";
 }
 
 RecordingReader::Status RecordingReader::fail(uint64_t where, const std::string& message) {
-    problem_ = location(where) + ": " + message;
+    problem_ = where ? location(where) + ": " + message : message;
     return Status::Error;
 }
 
@@ -99,33 +100,72 @@ bool RecordingReader::readLine(std::string& line, bool& complete) {
     }
 }
 
+RecordingReader::~RecordingReader() = default;
+
 RecordingReader::Status RecordingReader::readHeader(RecordingHeader& header) {
     header = RecordingHeader{};
     if (kind_ == RecordingKind::Ttyrec) return Status::Event;
     std::string line;
     bool complete = false;
-    // A UTF-8 byte order mark before the header is tolerated.
     if (!readLine(line, complete)) return fail(1, "the file is empty; expected an asciicast v2 header");
     line_ = 1;
     if (line.size() > MAX_RECORD_BYTES) return fail(1, "the header line is longer than 64 MiB");
+    // A UTF-8 byte order mark before the header is tolerated.
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     json h = json::parse(line, nullptr, false);
+    bool v1 = h.is_object() && h.contains("version") && h["version"] == 1;
+    if (h.is_discarded() || v1) {
+        Status status = readVersion1(line, complete, header);
+        if (status != Status::End) return status;
+    }
     if (h.is_discarded() || !h.is_object()) return fail(1, "the header is not an asciicast v2 JSON object");
     auto version = h.find("version");
     if (version == h.end() || !version->is_number_integer() || version->get<int64_t>() != 2)
         return fail(1, "the header is not asciicast version 2 (\"version\": 2)");
+    return readHeaderFields(h, 1, header);
+}
+
+RecordingReader::Status RecordingReader::readHeaderFields(const json& h, uint64_t where,
+                                                          RecordingHeader& header) {
     for (const char* key : {"width", "height"}) {
         auto it = h.find(key);
         if (it == h.end() || !it->is_number_integer() || it->get<int64_t>() < 1 ||
             it->get<int64_t>() > MAX_TERMINAL_SIDE)
-            return fail(1, std::string("the header's \"") + key + "\" must be a whole number from 1 to " +
-                               std::to_string(MAX_TERMINAL_SIDE));
+            return fail(where, std::string("the header's \"") + key + "\" must be a whole number from 1 to " +
+                                   std::to_string(MAX_TERMINAL_SIDE));
         (key[0] == 'w' ? header.width : header.height) = int(it->get<int64_t>());
     }
     if (!headerSeconds(h, "idle_time_limit", header.idleTimeLimit))
-        return fail(1, "the header's \"idle_time_limit\" is not a number of seconds");
+        return fail(where, "the header's \"idle_time_limit\" is not a number of seconds");
     if (!headerSeconds(h, "duration", header.duration))
-        return fail(1, "the header's \"duration\" is not a number of seconds");
+        return fail(where, "the header's \"duration\" is not a number of seconds");
+    return Status::Event;
+}
+
+RecordingReader::Status RecordingReader::readVersion1(const std::string& firstLine, bool complete,
+                                                      RecordingHeader& header) {
+    // Version 1 is one JSON document, so it is read whole: the first line,
+    // what is buffered and the rest of the source.
+    std::string text = firstLine;
+    if (complete) text += '\n';
+    text.append(buffer_, bufferPos_, std::string::npos);
+    bufferPos_ = buffer_.size();
+    uint64_t rest = source_.remaining();
+    if (text.size() + rest > MAX_RECORD_BYTES)
+        return fail(1, "an asciicast version 1 file larger than 64 MiB");
+    size_t start = text.size();
+    text.resize(start + size_t(rest));
+    if (rest && !source_.read(text.data() + start, size_t(rest))) text.resize(start);
+    auto doc = std::make_unique<json>(json::parse(text, nullptr, false));
+    if (!doc->is_object() || !doc->contains("version") || (*doc)["version"] != 1) return Status::End;
+    Status status = readHeaderFields(*doc, 0, header);
+    if (status != Status::Event) return status;
+    auto events = doc->find("stdout");
+    if (events == doc->end() || !events->is_array())
+        return fail(0, "an asciicast version 1 file needs a \"stdout\" array of [delay, data] events");
+    version1_ = true;
+    line_ = 0; // counts version 1 events from here on
+    version1Events_ = std::make_unique<json>(std::move(*events));
     return Status::Event;
 }
 
@@ -139,7 +179,23 @@ RecordingReader::Status RecordingReader::next(RecordingEvent& event) {
     return status;
 }
 
+RecordingReader::Status RecordingReader::nextVersion1(RecordingEvent& event) {
+    if (line_ >= version1Events_->size()) return Status::End;
+    json& e = (*version1Events_)[line_++];
+    if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_string())
+        return fail(line_, "expected an event [delay, data]");
+    double delay = e[0].get<double>();
+    if (!std::isfinite(delay) || delay < 0)
+        return fail(line_, "the delay " + number(delay) + " is not a time");
+    event.time = (haveTime_ ? lastTime_ : 0) + delay;
+    event.type = RecordingEvent::Type::Output;
+    event.data = std::move(e[1].get_ref<std::string&>());
+    event.line = line_;
+    return Status::Event;
+}
+
 RecordingReader::Status RecordingReader::nextAsciicast(RecordingEvent& event) {
+    if (version1_) return nextVersion1(event);
     std::string line;
     bool complete = false;
     do {

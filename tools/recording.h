@@ -1,11 +1,14 @@
 // Terminal recordings read event by event: asciicast v2 (a JSON header line,
-// then one JSON event array a line) and ttyrec (records of a 12-byte header,
+// then one JSON event array a line), asciicast v1 (one JSON document whose
+// "stdout" array holds [delay, data] events) and ttyrec (records of a 12-byte header,
 // seconds, microseconds and length, then that many bytes of output).
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "movie/reader.h"
 #include "platform/file.h"
@@ -41,23 +44,33 @@ struct RecordingEvent {
 class RecordingReader {
   public:
     RecordingReader(ByteSource& source, RecordingKind kind);
+    ~RecordingReader();
     enum class Status { Event, End, Error };
     // Reads the header; on Error, `problem()` says why.
     Status readHeader(RecordingHeader& header);
     // Reads the next event (after the header); on Error, `problem()` says why.
     Status next(RecordingEvent& event);
-    // Why reading failed, with where: "line 3: ..." or "record 3 (byte 120): ...".
+    // Why reading failed, with where: "line 3: ...", "stdout event 3: ..." (version 1)
+    // or "record 3 (byte 120): ...".
     const std::string& problem() const { return problem_; }
     // Set when the recording ended in a cut-off line or record: where, and what.
     const std::string& truncation() const { return truncation_; }
 
   private:
+    // Sets the problem, located at line or record `where` unless it is 0.
     Status fail(uint64_t where, const std::string& message);
     std::string location(uint64_t where) const;
     // Reads the next line without its "\n" (and "\r"); false at the end.
     // `complete` says whether it ended in a newline.
     bool readLine(std::string& line, bool& complete);
     Status nextAsciicast(RecordingEvent& event);
+    // Reads the header's size and times from the JSON object `h`, found at
+    // line `where` (0: not by line).
+    Status readHeaderFields(const nlohmann::json& h, uint64_t where, RecordingHeader& header);
+    // Reads the whole source as an asciicast version 1 document, whose first
+    // line has been read; End when it is not one.
+    Status readVersion1(const std::string& firstLine, bool complete, RecordingHeader& header);
+    Status nextVersion1(RecordingEvent& event);
     Status nextTtyrec(RecordingEvent& event);
 
     ByteSource& source_;
@@ -69,6 +82,8 @@ class RecordingReader {
     double lastTime_ = 0;
     bool haveTime_ = false;
     double firstTtyrecTime_ = 0;
+    bool version1_ = false;
+    std::unique_ptr<nlohmann::json> version1Events_; // the "stdout" array, for version 1
     std::string problem_;
     std::string truncation_;
 };

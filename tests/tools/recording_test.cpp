@@ -287,6 +287,23 @@ TEST(RecordingTest, ACutOffLastLineAndUnknownEventsAreNotErrors) {
     EXPECT_EQ(timeline(made.movie), "A@0-199 B@200-299 ");
 }
 
+TEST(RecordingTest, Version1DocumentsAreReadWhole) {
+    // One JSON document, written over several lines; each event gives the delay since the last.
+    std::string text = "{\n  \"version\": 1, \"width\": 10, \"height\": 2, \"duration\": 3,\n"
+                       "  \"stdout\": [[0, \"A\"], [0.5, \"\\rB\"],\n [1, \"\\rC\"]]\n}\n";
+    Made made = make(text);
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    EXPECT_EQ(timeline(made.movie), "A@0-49 B@50-149 C@150-299 ");
+
+    Made bad =
+        make("{\"version\": 1, \"width\": 10, \"height\": 2, \"stdout\": [[0, \"A\"], [\"1\", \"B\"]]}");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("rec.cast: stdout event 2: expected an event [delay, data]"), std::string::npos)
+        << bad.err;
+    EXPECT_FALSE(bad.written);
+}
+
 // A ttyrec record: seconds, microseconds, length, little-endian, then the bytes.
 std::string ttyrec(uint32_t sec, uint32_t usec, const std::string& data) {
     std::string r;
