@@ -42,7 +42,7 @@ A description has one statement a line ('#' starts a comment line):
   string 1|2 [TEXT]               add an entry to string table 1 or 2
 Colours: black blue green cyan red magenta yellow white, or 0-7.
 
-A terminal recording (asciicast v2, known by its JSON header line, or a
+A terminal recording (asciicast v2 or v1, known by its JSON header, or a
 .ttyrec file, taken as 80 x 24) is played through a terminal emulator and
 sampled every 10 ms: each distinct screen becomes a frame, shown from the tick
 it appears until the next change. A terminal larger than 80 x 25 keeps its
@@ -143,7 +143,7 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (sources.size() > size_t(MAX_FRAMES))
         return usageError("make", "a movie holds at most 1000 frames", err);
     std::optional<RecordingKind> recording;
-    if (sources.size() == 1) recording = recordingKindOf(sources[0]);
+    if (sources.size() == 1 && ansCount == 0) recording = recordingKindOf(sources[0]);
     if (timingGiven && !recording)
         return usageError("make", "--idle-limit and --speed apply to recordings only", err);
     if (recording) return makeFromRecording(sources[0], *recording, timing, output, out, err);

@@ -20,10 +20,12 @@ std::string number(double v) {
     return text;
 }
 
+// The little-endian 32-bit number at `p`.
 uint32_t littleEndian32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Whether `line` holds only white space.
 bool blankLine(const std::string& line) {
     return std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); });
 }

@@ -59,10 +59,12 @@ class RecordingReader {
   private:
     // Sets the problem, located at line or record `where` unless it is 0.
     Status fail(uint64_t where, const std::string& message);
+    // "line N", "stdout event N" or "record N (byte X)" for line or record `where`.
     std::string location(uint64_t where) const;
     // Reads the next line without its "\n" (and "\r"); false at the end.
     // `complete` says whether it ended in a newline.
     bool readLine(std::string& line, bool& complete);
+    // The next event of an asciicast recording (either version), its time not yet checked.
     Status nextAsciicast(RecordingEvent& event);
     // Reads the header's size and times from the JSON object `h`, found at
     // line `where` (0: not by line).
@@ -70,7 +72,9 @@ class RecordingReader {
     // Reads the whole source as an asciicast version 1 document, whose first
     // line has been read; End when it is not one.
     Status readVersion1(const std::string& firstLine, bool complete, RecordingHeader& header);
+    // The next entry of a version 1 "stdout" array, timed by the delays so far.
     Status nextVersion1(RecordingEvent& event);
+    // The next ttyrec record, timed from the first.
     Status nextTtyrec(RecordingEvent& event);
 
     ByteSource& source_;

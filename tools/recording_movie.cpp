@@ -17,8 +17,8 @@ namespace {
 constexpr Cell BLANK = {' ', 7, 0, 0};
 // The last screen of a recording that gives no time after it holds this long.
 constexpr int64_t DEFAULT_HOLD_TICKS = 100;
-// Ticks beyond this are all one to the movie, whose ticks stop at 2^31 - 1.
-constexpr double MAX_TICKS = 1e15;
+// A movie's ticks stop at 2^31 - 1, so later times all become that tick.
+constexpr double MAX_TICKS = double(INT_MAX);
 
 // Cells of the movie's screen that lost something on the way in.
 struct CellLosses {
@@ -126,6 +126,7 @@ class Emulator {
     }
 
   private:
+    // Marks the rows of `rect` inside the kept 80 x 25 as needing a refresh.
     static int onDamage(VTermRect rect, void* user) {
         auto* self = static_cast<Emulator*>(user);
         if (rect.start_col >= SCREEN_COLS) return 1;
@@ -135,10 +136,12 @@ class Emulator {
         }
         return 1;
     }
+    // Marks every row as needing a refresh.
     void markAll() {
         std::fill(std::begin(rowStale_), std::end(rowStale_), true);
         changed_ = true;
     }
+    // Reads row `row` back from the terminal, with its losses.
     void refreshRow(int row) {
         CellLosses& losses = rowLosses_[row];
         losses = {};
@@ -163,13 +166,16 @@ class Emulator {
     bool changed_ = true;
 };
 
+// The tick of a time in seconds: round(seconds / 0.01), within a movie's range.
 int64_t toTicks(double seconds) {
     double ticks = std::min(seconds * 100.0, MAX_TICKS);
     return std::llround(std::max(ticks, 0.0));
 }
 
+// "COLS x ROWS".
 std::string sizeText(int cols, int rows) { return std::to_string(cols) + " x " + std::to_string(rows); }
 
+// A hash of the screen's bytes, to find a kept frame's losses again.
 uint64_t frameKey(const Frame& f) {
     return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(&f), sizeof f));
 }
