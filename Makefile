@@ -3,7 +3,8 @@
 # `make install` installs the release build under PREFIX.
 
 PACKAGES := cmake make clang libclang-rt-14-dev pkg-config libncurses-dev ncurses-base \
-            libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc
+            libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc \
+            libvterm-dev nlohmann-json3-dev
 RELEASE_DIR := build
 TEST_DIR := build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -11,7 +11,7 @@ Makes, inspects and shares cellcine movies (.cmv files).
 commands:
   info FILE...                      header, cues, string tables and duration
   check FILE...                     whether the viewer loads each FILE, and if not, why
-  make -o OUT SOURCE...             build a movie from a description or .ans art
+  make -o OUT SOURCE...             build a movie from a description, .ans art or a recording
   export --asciicast FILE -o OUT    write the timeline as an asciicast v2 recording
 
 'cmvtool help COMMAND' or 'cmvtool COMMAND --help' describes a command;

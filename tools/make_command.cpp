@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "movie/writer.h"
 #include "tools/ansi.h"
 #include "tools/description.h"
+#include "tools/recording_movie.h"
 
 namespace {
 
@@ -14,6 +17,7 @@ constexpr int32_t DEFAULT_HOLD_TICKS = 100;
 
 const char* const MAKE_HELP = R"(usage: cmvtool make -o OUT DESCRIPTION
        cmvtool make -o OUT [--hold TICKS] ART.ans...
+       cmvtool make -o OUT [--idle-limit SECONDS|none] [--speed X] REC.cast|REC.ttyrec
 
 Builds the movie OUT from a text description, or from ANSI art files. Each
 .ans file becomes one frame; the frames play one after another, each for
@@ -40,6 +44,16 @@ frame every line is a '|' row, "colors" or "end"):
 Colours: black blue green cyan red magenta yellow white, or 0-7.
 Cues that playback never draws as written are reported as warnings.
 OUT may not be one of the inputs, nor a file that a description names.
+
+A terminal recording (asciicast v2 or v1, known by its JSON header, or a
+.ttyrec file, taken as 80 x 24) is played through a terminal emulator and
+sampled every 10 ms: each distinct screen becomes a frame, shown from the tick
+it appears until the next change. A terminal larger than 80 x 25 keeps its
+top-left 80 x 25 cells; with more than 1000 distinct screens the screen is
+sampled every k ticks, the smallest k that fits. Warnings go to stderr.
+  --idle-limit SECONDS   cap every pause (default: the header's idle_time_limit;
+                         "none" keeps every pause as recorded)
+  --speed X              play X times faster (0.5 is half speed)
 exit status: 0 written, 1 a malformed source, 2 usage or I/O error
 )";
 
@@ -51,12 +65,43 @@ bool isAnsName(const std::string& path) {
     return ext == ".ans";
 }
 
+// A positive, finite number, or nothing.
+std::optional<double> positiveNumber(const std::string& text) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || !std::isfinite(v) || v <= 0) return std::nullopt;
+    return v;
+}
+
+// Makes `output` from the recording `source`; warnings go to `err`.
+int makeFromRecording(const std::string& source, RecordingKind kind, const RecordingOptions& timing,
+                      const std::string& output, std::ostream& out, std::ostream& err) {
+    MovieData movie;
+    RecordingReport report;
+    RecordingOpener open = [&](std::string& why) -> std::unique_ptr<ByteSource> {
+        return OwnedFileSource::open(source, why);
+    };
+    if (!recordingToMovie(open, kind, timing, movie, report)) {
+        if (report.ioError) {
+            err << "cmvtool make: cannot read " << source << ": " << report.error << "\n";
+            return EXIT_USAGE;
+        }
+        err << "cmvtool make: " << source << ": " << report.error << "\n";
+        return EXIT_INVALID;
+    }
+    for (const std::string& w : report.warnings)
+        err << "cmvtool make: " << source << ": warning: " << w << "\n";
+    return writeOutput("make", output, serializeMovie(movie), out, err);
+}
+
 } // namespace
 
 int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     static const std::vector<OptionSpec> options = {
         {'o', "output", OptionSpec::Value::Required},
         {0, "hold", OptionSpec::Value::Required},
+        {0, "idle-limit", OptionSpec::Value::Required},
+        {0, "speed", OptionSpec::Value::Required},
     };
     ParsedArgs parsed;
     std::string why;
@@ -65,6 +110,8 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     std::string output;
     int32_t hold = DEFAULT_HOLD_TICKS;
     bool holdGiven = false;
+    RecordingOptions timing;
+    bool timingGiven = false;
     for (const GivenOption& o : parsed.options) {
         if (o.name == "output") {
             output = o.value;
@@ -75,6 +122,18 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
                 return usageError("make", "--hold takes a number of ticks from 1 to 1000000", err);
             hold = int32_t(v);
             holdGiven = true;
+        } else if (o.name == "idle-limit" || o.name == "speed") {
+            timingGiven = true;
+            if (o.name == "idle-limit" && o.value == "none") {
+                timing.keepPauses = true;
+                continue;
+            }
+            std::optional<double> v = positiveNumber(o.value);
+            if (!v) return usageError("make", "--" + o.name + " takes a positive number", err);
+            if (o.name == "speed")
+                timing.speed = *v;
+            else
+                timing.idleLimit = v;
         }
     }
     const std::vector<std::string>& sources = parsed.operands;
@@ -86,8 +145,12 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (holdGiven && ansCount == 0) return usageError("make", "--hold applies to .ans files only", err);
     if (sources.size() > size_t(MAX_FRAMES))
         return usageError("make", "a movie holds at most 1000 frames", err);
-
+    std::optional<RecordingKind> recording;
+    if (sources.size() == 1 && ansCount == 0) recording = recordingKindOf(sources[0]);
+    if (timingGiven && !recording)
+        return usageError("make", "--idle-limit and --speed apply to recordings only", err);
     if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
+    if (recording) return makeFromRecording(sources[0], *recording, timing, output, out, err);
 
     MovieData movie;
     if (ansCount == 0) {

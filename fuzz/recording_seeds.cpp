@@ -1,0 +1,44 @@
+// Writes the recording fuzzer's seed corpus into the directory given: a
+// small asciicast v2 recording of every event type and a short ttyrec, each
+// behind the first byte that picks its kind.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Writes `bytes` to `dir`/`name`; false on failure.
+bool writeSeed(const std::string& dir, const char* name, const std::string& bytes) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// A ttyrec record: seconds, microseconds and length, little-endian, then the bytes.
+std::string ttyrecRecord(uint32_t sec, uint32_t usec, const std::string& data) {
+    std::string r;
+    for (uint32_t v : {sec, usec, uint32_t(data.size())})
+        for (int i = 0; i < 4; ++i) r += char(v >> (8 * i));
+    return r + data;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: recording_seeds DIR\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    std::string cast = "\x02{\"version\": 2, \"width\": 20, \"height\": 5, \"idle_time_limit\": 1.5, "
+                       "\"duration\": 4}\n"
+                       "[0.1, \"o\", \"\\u001b[1;31mhi\\r\\n\\u263a\"]\n"
+                       "[0.5, \"i\", \"q\"]\n[0.7, \"m\", \"mark\"]\n[1, \"r\", \"30x8\"]\n"
+                       "[2, \"x\", \"later\"]\n[3.25, \"o\", \"\\u001b[2J";
+    std::string tty = std::string(1, '\x01') + ttyrecRecord(1700000000, 5, "\x1b[H\x1b[44mA") +
+                      ttyrecRecord(1700000001, 999999, "B\r\n");
+    bool ok = writeSeed(dir, "asciicast", cast) && writeSeed(dir, "ttyrec", tty);
+    if (!ok) std::fprintf(stderr, "recording_seeds: cannot write into %s\n", dir.c_str());
+    return ok ? 0 : 1;
+}

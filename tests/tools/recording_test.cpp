@@ -1,0 +1,405 @@
+// Terminal recordings made into movies through `cmvtool make`: cells and
+// colours, timing, sizes, sampling, the errors, ttyrec, and the round trip
+// through `cmvtool export --asciicast`.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/movie_files.h"
+#include "tools/commands.h"
+#include "tools/description.h"
+#include "tools/timeline.h"
+
+namespace {
+
+struct Made {
+    int status = -1;
+    std::string err;
+    MovieData movie;
+    bool written = false;
+};
+
+// A recording is written to NAME in a fresh directory and made into a movie
+// with `options`; the movie is read back when one was written.
+Made make(const std::string& recording, const std::vector<std::string>& options = {},
+          const std::string& name = "rec.cast") {
+    TempDir dir;
+    writeWholeFile(dir.path(name), recording);
+    std::vector<std::string> args = {"make", "-o", dir.path("out.cmv")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(dir.path(name));
+    std::ostringstream out, err;
+    Made made;
+    made.status = runCmvtool(args, out, err);
+    made.err = err.str();
+    std::ifstream probe(dir.path("out.cmv"), std::ios::binary);
+    made.written = probe.good();
+    if (made.written) {
+        std::string bytes = readWholeFile(dir.path("out.cmv"));
+        MemorySource source(bytes.data(), bytes.size());
+        EXPECT_TRUE(parseMovie(source, made.movie, nullptr));
+    }
+    return made;
+}
+
+// JSON string text for `s`, escaping what JSON requires.
+std::string json(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+// An asciicast v2 recording: `header` fields beyond version, then events.
+std::string cast(const std::string& header, const std::vector<std::pair<double, std::string>>& output) {
+    std::string text = "{\"version\": 2, " + header + "}\n";
+    for (auto& [time, data] : output) {
+        std::ostringstream line;
+        line << "[" << time << ", \"o\", " << json(data) << "]\n";
+        text += line.str();
+    }
+    return text;
+}
+
+// The screen shown at `tick`: the last sweep change at or before it.
+Frame screenAt(const MovieData& movie, int64_t tick) {
+    Frame at = clearedScreen();
+    sweepScreens(movie, [&](int64_t t, const Frame& s) {
+        if (t <= tick) at = s;
+    });
+    return at;
+}
+
+// "X@start-end" for each cue, X the character at the top-left of its frame.
+std::string timeline(const MovieData& movie) {
+    std::string s;
+    for (const Cue& c : movie.cues)
+        s += std::string(1, char(movie.frames[size_t(c.frame)].at(0, 0).ch)) + "@" + std::to_string(c.start) +
+             "-" + std::to_string(c.end) + " ";
+    return s;
+}
+
+TEST(RecordingTest, ColoursMapToPcColours) {
+    struct Case {
+        const char* sgr;
+        uint8_t fg, bg, bright;
+    };
+    const Case cases[] = {
+        {"", 7, 0, 0},        // the default colours: white on black
+        {"31", 4, 0, 0},      // ANSI red is PC 4, ANSI blue PC 1
+        {"34;43", 1, 6, 0},   //
+        {"1;31", 4, 0, 1},    // bold brightens
+        {"91", 4, 0, 1},      // as does a bright colour
+        {"1", 7, 0, 1},       // bold default text: bright white
+        {"7", 0, 7, 0},       // reverse default: black on white
+        {"7;31;42", 2, 4, 0}, // reverse swaps the colours
+        {"38;5;21", 1, 0, 0}, // 256 colours: 0000FF is nearest dark blue
+        {"38;2;255;255;85", 6, 0, 1},
+        {"48;5;196", 7, 4, 0}, // a background among the dark colours
+        {"48;2;0;170;0", 7, 2, 0},
+        {"101", 7, 4, 0},  // a bright background keeps its hue, dark
+        {"7;91", 0, 4, 0}, // ... also when reverse puts it there
+        {"1;38;5;9", 4, 0, 1},
+    };
+    std::string output;
+    for (const Case& c : cases) output += "\x1b[0;" + std::string(c.sgr) + "mX";
+    Made made = make(cast("\"width\": 30, \"height\": 2", {{0, output}}));
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("warning: 2 cells have a bright background"), std::string::npos) << made.err;
+    ASSERT_EQ(made.movie.frameCount, 1);
+    const Frame& f = made.movie.frames[0];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Cell& cell = f.at(0, int(i));
+        EXPECT_EQ(cell, (Cell{'X', cases[i].fg, cases[i].bg, cases[i].bright})) << "SGR " << cases[i].sgr;
+    }
+    EXPECT_EQ(f.at(0, int(std::size(cases))), (Cell{' ', 7, 0, 0})) << "blank cells are white on black";
+}
+
+TEST(RecordingTest, GlyphsWideAndWithoutCp437) {
+    // A wide glyph takes two cells; é and ☺ have CP437 bytes; € and 中 none.
+    Made made = make(cast("\"width\": 20, \"height\": 3", {{0, "a\u4e2db\u263a\u00e9\u20ac|"}}));
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("warning: 2 cells hold characters with no CP437 glyph"), std::string::npos)
+        << made.err;
+    std::string row;
+    for (int col = 0; col < 8; ++col) row += char(made.movie.frames[0].at(0, col).ch);
+    EXPECT_EQ(row, std::string("a? b\x01\x82?|"));
+}
+
+TEST(RecordingTest, EventTimesBecomeTicksAndPausesAreCapped) {
+    struct Case {
+        const char* header; // beyond version, width and height
+        std::vector<std::pair<double, std::string>> events;
+        std::string trailer; // raw lines after the output events
+        std::vector<std::string> options;
+        const char* expected;
+    };
+    using E = std::vector<std::pair<double, std::string>>;
+    const Case cases[] = {
+        // The last screen holds one second when nothing follows it.
+        {"", E{{0, "A"}, {0.5, "\rB"}, {0.994, "\rC"}}, "", {}, "A@0-49 B@50-98 C@99-198 "},
+        // ... or for the time the recording has left: its duration, or later events.
+        {", \"duration\": 3", E{{0, "A"}, {1, "\rB"}}, "", {}, "A@0-99 B@100-299 "},
+        {"", E{{0, "A"}, {1, "\rB"}}, "[2.5, \"i\", \"q\"]\n[2.6, \"m\", \"\"]\n", {}, "A@0-99 B@100-259 "},
+        // A cursor move alone changes nothing; a screen seen again reuses its frame.
+        {"",
+         E{{0, "A"}, {1, "\x1b[2;2H"}, {2, "\x1b[HB"}, {3, "\x1b[HA"}},
+         "",
+         {},
+         "A@0-199 B@200-299 A@300-399 "},
+        // The header's idle limit, overridden by --idle-limit, or turned off.
+        {", \"idle_time_limit\": 2",
+         E{{0, "A"}, {10, "\rB"}, {11, "\rC"}},
+         "",
+         {},
+         "A@0-199 B@200-299 C@300-399 "},
+        {", \"idle_time_limit\": 2",
+         E{{0, "A"}, {10, "\rB"}},
+         "",
+         {"--idle-limit", "1"},
+         "A@0-99 B@100-199 "},
+        {", \"idle_time_limit\": 2",
+         E{{0, "A"}, {10, "\rB"}},
+         "",
+         {"--idle-limit", "none"},
+         "A@0-999 B@1000-1099 "},
+        {", \"idle_time_limit\": 2, \"duration\": 30",
+         E{{0, "A"}, {10, "\rB"}},
+         "",
+         {},
+         "A@0-199 B@200-399 "},
+        // Speed scales the recording's time, after the idle limit.
+        {"", E{{0, "A"}, {1, "\rB"}, {3, "\rC"}}, "", {"--speed", "2"}, "A@0-49 B@50-149 C@150-249 "},
+        {", \"idle_time_limit\": 2", E{{0, "A"}, {10, "\rB"}}, "", {"--speed", "0.5"}, "A@0-399 B@400-499 "},
+    };
+    for (const Case& c : cases) {
+        std::string text = cast("\"width\": 10, \"height\": 2" + std::string(c.header), c.events) + c.trailer;
+        Made made = make(text, c.options);
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(made.err, "");
+        EXPECT_EQ(timeline(made.movie), c.expected) << text;
+    }
+}
+
+TEST(RecordingTest, LargeTerminalsKeepTheirTopLeft) {
+    // Small terminals keep their size; larger ones, from the start or by a
+    // resize, give 80 x 25 with a warning naming the recorded size.
+    Made small = make(cast("\"width\": 40, \"height\": 10", {{0, "hi"}}));
+    ASSERT_EQ(small.status, 0) << small.err;
+    EXPECT_EQ(small.movie.width, 40u);
+    EXPECT_EQ(small.movie.height, 10u);
+
+    std::string far = "\x1b[1;81HR\x1b[26;1HD\x1b[25;80HC\x1b[1;1HTL";
+    Made large = make(cast("\"width\": 100, \"height\": 30", {{0, far}}));
+    ASSERT_EQ(large.status, 0) << large.err;
+    EXPECT_NE(large.err.find("line 1: the terminal is 100 x 30; the movie keeps its top-left 80 x 25"),
+              std::string::npos)
+        << large.err;
+    EXPECT_EQ(large.movie.width, 80u);
+    EXPECT_EQ(large.movie.height, 25u);
+    Frame f = large.movie.frames[0];
+    EXPECT_EQ(f.at(0, 0).ch, 'T');
+    EXPECT_EQ(f.at(24, 79).ch, 'C');
+    EXPECT_EQ(f.at(0, 79).ch, ' ');
+
+    std::string resized = cast("\"width\": 20, \"height\": 5", {{0, "A"}}) + "[1, \"r\", \"90x30\"]\n" +
+                          "[2, \"o\", " + json("\x1b[1;85Hx\x1b[1;70Hy") + "]\n";
+    Made grown = make(resized);
+    ASSERT_EQ(grown.status, 0) << grown.err;
+    EXPECT_NE(grown.err.find("line 3: the terminal is 90 x 30"), std::string::npos) << grown.err;
+    EXPECT_EQ(grown.movie.width, 80u);
+    EXPECT_EQ(screenAt(grown.movie, 200).at(0, 69).ch, 'y');
+}
+
+TEST(RecordingTest, MoreThan1000ScreensAreSampled) {
+    // 1500 distinct screens one tick apart: every second tick is kept, and the last.
+    std::vector<std::pair<double, std::string>> events;
+    for (int i = 0; i < 1500; ++i) events.push_back({i / 100.0, "\r" + std::to_string(i)});
+    Made made = make(cast("\"width\": 10, \"height\": 2", events));
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("1500 distinct screens, more than a movie's 1000 frames; the screen is sampled "
+                            "every 2 ticks (20 ms)"),
+              std::string::npos)
+        << made.err;
+    EXPECT_EQ(made.movie.frameCount, 751);
+    const Cue& last = made.movie.cues.back();
+    EXPECT_EQ(last.start, 1499);
+    EXPECT_EQ(last.end, 1598);
+    const Frame& f = made.movie.frames[size_t(last.frame)];
+    EXPECT_EQ(
+        std::string({char(f.at(0, 0).ch), char(f.at(0, 1).ch), char(f.at(0, 2).ch), char(f.at(0, 3).ch)}),
+        "1499");
+}
+
+TEST(RecordingTest, MalformedRecordingsNameTheirLine) {
+    const std::string header = "{\"version\": 2, \"width\": 10, \"height\": 2}\n";
+    const std::string ok = "[0.5, \"o\", \"x\"]\n";
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "line 1: the file is empty"},
+        {"{\"version\": 2, \"width\": 10\n", "line 1: the header is not an asciicast v2 JSON object"},
+        {"{\"version\": 3, \"width\": 10, \"height\": 2}\n", "line 1: the header is not asciicast version 2"},
+        {"{\"version\": 2, \"width\": 0, \"height\": 2}\n", "line 1: the header's \"width\" must be"},
+        {"{\"version\": 2, \"width\": 10, \"height\": 2, \"idle_time_limit\": \"x\"}\n",
+         "line 1: the header's \"idle_time_limit\" is not"},
+        {header + ok + "[1, \"o\", \"x\"\n" + ok, "line 3: the event is not valid JSON"},
+        {header + "{\"t\": 1}\n", "line 2: expected an event [time, type, data]"},
+        {header + "[\"1\", \"o\", \"x\"]\n", "line 2: the event's time is not a number"},
+        {header + "[-1, \"o\", \"x\"]\n", "line 2: the event's time -1 is not a time"},
+        {header + ok + "\n" + "[0.4, \"o\", \"x\"]\n", "line 4: time 0.4 goes back from 0.5"},
+        {header + "[1, \"o\", 5]\n", "line 2: the payload of an \"o\" event is not a string"},
+        {header + "[1, \"x\", {}]\n", "line 2: unknown event type \"x\" with a payload that is not a string"},
+        {header + "[1, \"r\", \"80by25\"]\n", "line 2: a resize needs \"COLUMNSxROWS\""},
+        {header + "[1, \"r\", \"2000x25\"]\n", "line 2: a resize needs \"COLUMNSxROWS\""},
+    };
+    for (const Case& c : cases) {
+        Made made = make(c.text);
+        EXPECT_EQ(made.status, 1) << c.text;
+        EXPECT_NE(made.err.find(std::string("rec.cast: ") + c.message), std::string::npos) << made.err;
+        EXPECT_FALSE(made.written) << c.text;
+    }
+}
+
+TEST(RecordingTest, ACutOffLastLineAndUnknownEventsAreNotErrors) {
+    std::string text = cast("\"width\": 10, \"height\": 2", {{0, "A"}}) + "[1, \"x\", \"later\"]\n" +
+                       "[2, \"o\", \"\\rB\"]\n[3, \"o\", \"\\rC";
+    Made made = make(text);
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("warning: line 5: the last line is cut off"), std::string::npos) << made.err;
+    EXPECT_EQ(timeline(made.movie), "A@0-199 B@200-299 ");
+}
+
+TEST(RecordingTest, Version1DocumentsAreReadWhole) {
+    // One JSON document, written over several lines; each event gives the delay since the last.
+    std::string text = "{\n  \"version\": 1, \"width\": 10, \"height\": 2, \"duration\": 3,\n"
+                       "  \"stdout\": [[0, \"A\"], [0.5, \"\\rB\"],\n [1, \"\\rC\"]]\n}\n";
+    Made made = make(text);
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    EXPECT_EQ(timeline(made.movie), "A@0-49 B@50-149 C@150-299 ");
+
+    Made bad =
+        make("{\"version\": 1, \"width\": 10, \"height\": 2, \"stdout\": [[0, \"A\"], [\"1\", \"B\"]]}");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("rec.cast: stdout event 2: expected an event [delay, data]"), std::string::npos)
+        << bad.err;
+    EXPECT_FALSE(bad.written);
+}
+
+// A ttyrec record: seconds, microseconds, length, little-endian, then the bytes.
+std::string ttyrec(uint32_t sec, uint32_t usec, const std::string& data) {
+    std::string r;
+    appendI32(r, int32_t(sec));
+    appendI32(r, int32_t(usec));
+    appendI32(r, int32_t(data.size()));
+    return r + data;
+}
+
+TEST(RecordingTest, TtyrecRecords) {
+    // Times count from the first record; the terminal is 80 x 24.
+    std::string text = ttyrec(1700000000, 900000, "A") + ttyrec(1700000001, 400000, "\rB\x1b[31mR");
+    Made made = make(text, {}, "game.ttyrec");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    EXPECT_EQ(timeline(made.movie), "A@0-49 B@50-149 ");
+    EXPECT_EQ(made.movie.height, 24u);
+    EXPECT_EQ(made.movie.frames[1].at(0, 1), (Cell{'R', 4, 0, 0}));
+
+    Made cut = make(text + ttyrec(1700000002, 0, "\rC").substr(0, 13), {}, "game.ttyrec");
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_NE(cut.err.find("warning: record 3 (byte 33): the last record is cut off"), std::string::npos)
+        << cut.err;
+
+    Made back = make(text + ttyrec(1700000001, 0, "\rC"), {}, "game.ttyrec");
+    EXPECT_EQ(back.status, 1);
+    EXPECT_NE(back.err.find("game.ttyrec: record 3 (byte 33): time 0.1 goes back from 0.5"),
+              std::string::npos)
+        << back.err;
+    EXPECT_FALSE(back.written);
+}
+
+TEST(RecordingTest, TimingOptionsNeedARecordingAndAPositiveNumber) {
+    Made zero = make(cast("\"width\": 10, \"height\": 2", {{0, "A"}}), {"--speed", "0"});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_NE(zero.err.find("--speed takes a positive number"), std::string::npos) << zero.err;
+    Made description = make("size 10 2\n", {"--idle-limit", "2"}, "movie.txt");
+    EXPECT_EQ(description.status, 2);
+    EXPECT_NE(description.err.find("apply to recordings only"), std::string::npos) << description.err;
+}
+
+// Cells as they look: byte 0 is a blank, and a blank's text colour is unseen.
+bool sameLook(Cell a, Cell b) {
+    auto blank = [](const Cell& c) { return c.ch == 0 || c.ch == ' '; };
+    if (blank(a) != blank(b) || (a.bg & 7) != (b.bg & 7)) return false;
+    return blank(a) || (a.ch == b.ch && (a.fg & 7) == (b.fg & 7) && bool(a.bright) == bool(b.bright));
+}
+
+// Exports `movie`, makes it back, and checks the screen at every tick.
+void expectRoundTrip(const MovieData& movie) {
+    Made back = make(exportAsciicast(movie));
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.err, "");
+    std::vector<std::pair<int64_t, Frame>> a, b;
+    sweepScreens(movie, [&](int64_t t, const Frame& s) { a.push_back({t, s}); });
+    sweepScreens(back.movie, [&](int64_t t, const Frame& s) { b.push_back({t, s}); });
+    int64_t last = std::max(ticksPlayed(movie), ticksPlayed(back.movie)) - 1;
+    size_t ia = 0, ib = 0;
+    Frame sa = clearedScreen(), sb = clearedScreen();
+    for (int64_t t = 0; t <= last;) {
+        while (ia < a.size() && a[ia].first <= t) sa = a[ia++].second;
+        while (ib < b.size() && b[ib].first <= t) sb = b[ib++].second;
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            for (int col = 0; col < SCREEN_COLS; ++col)
+                ASSERT_TRUE(sameLook(sa.at(row, col), sb.at(row, col)))
+                    << "tick " << t << " row " << row << " col " << col;
+        int64_t next = last + 1;
+        if (ia < a.size()) next = std::min(next, a[ia].first);
+        if (ib < b.size()) next = std::min(next, b[ib].first);
+        t = next;
+    }
+}
+
+TEST(RecordingTest, ExportedMoviesComeBackTheSame) {
+    // Every byte in every colour, overlapping cues with transparent blanks.
+    expectRoundTrip(sampleMovie(3, 80, 25, 0));
+    MovieData overlapping = sampleMovie(4, 50, 12, 9);
+    overlapping.cues = {{0, 0, 30},
+                        {1, 5, 12, -1, -1, -1, CUE_SKIP_BLANKS},
+                        {2, 10, 40, -1, -1, -1, CUE_SKIP_BLANKS},
+                        {3, 38, 38},
+                        {0, 60, 61}};
+    for (Frame& f : overlapping.frames)
+        for (int col = 0; col < SCREEN_COLS; col += 3) f.at(col % SCREEN_ROWS, col).ch = ' ';
+    expectRoundTrip(overlapping);
+
+    const char* source = std::getenv("CELLCINE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "CELLCINE_SOURCE_DIR names the source tree";
+    std::string demoPath = std::string(source) + "/demo/movie.txt";
+    MovieData demo;
+    SourceError error;
+    SourceReader read = [](const std::string& path, std::string& bytes, std::string& why) {
+        return readWholeFile(path, bytes, why);
+    };
+    ASSERT_TRUE(parseDescription(readWholeFile(demoPath), demoPath, read, demo, error)) << error.message;
+    expectRoundTrip(demo);
+}
+
+} // namespace
