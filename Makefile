@@ -2,7 +2,8 @@
 # missing first (apt-get as root; otherwise they print the line to run).
 
 PACKAGES := cmake make clang libclang-rt-14-dev pkg-config libncurses-dev ncurses-base \
-            libgtest-dev libgmock-dev libbenchmark-dev tmux
+            libgtest-dev libgmock-dev libbenchmark-dev tmux \
+            libansilove-dev libgd-dev
 RELEASE_DIR := build
 TEST_DIR := build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
