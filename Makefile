@@ -9,7 +9,7 @@ TEST_DIR := build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_COMMON := -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: run test build build-test deps bench fuzz format clean
+.PHONY: run test build build-test deps bench docs fuzz format clean
 
 run: build
 	cd $(RELEASE_DIR)/demo 2>/dev/null && exec ../cellcine || exec $(RELEASE_DIR)/cellcine
@@ -31,6 +31,12 @@ bench: deps
 	cmake -S . -B build-bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCELLCINE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target bench-all
+
+# The README's picture: the demo movie as an animated GIF, drawn by our own
+# cmvtool. Frames under 2/100 s give way to the next, as browsers expect.
+docs: build
+	mkdir -p docs
+	$(RELEASE_DIR)/cmvtool export --gif --min-delay 2 $(RELEASE_DIR)/demo/movie.cmv -o docs/demo.gif
 
 deps:
 	@missing=""; \
