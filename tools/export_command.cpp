@@ -1,5 +1,7 @@
 #include "tools/commands.h"
 
+#include <algorithm>
+
 #include "tools/picture_export.h"
 #include "tools/timeline.h"
 
@@ -60,7 +62,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         if (o.name == "output") {
             output = o.value;
         } else if (o.name == "asciicast" || o.name == "png" || o.name == "gif") {
-            formats.push_back(o.name);
+            if (std::find(formats.begin(), formats.end(), o.name) == formats.end()) formats.push_back(o.name);
         } else if (o.name == "frame" || o.name == "tick") {
             if (!pngOption.empty() && pngOption != "--" + o.name)
                 return usageError("export", "give --frame or --tick, not both", err);

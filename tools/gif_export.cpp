@@ -13,6 +13,7 @@ namespace {
 // in large pieces; after the sink fails, later output is dropped.
 class SinkContext {
   public:
+    // Output for libgd that goes to `sink`, which must outlive this.
     explicit SinkContext(const ByteSink& sink) : sink_(sink) {
         io_.putC = [](gdIOCtxPtr io, int c) {
             unsigned char byte = static_cast<unsigned char>(c);
@@ -29,6 +30,7 @@ class SinkContext {
     SinkContext(const SinkContext&) = delete;
     SinkContext& operator=(const SinkContext&) = delete;
 
+    // The context to hand to libgd.
     gdIOCtx* io() { return &io_; }
     // Hands the buffered bytes to the sink; false once the sink has failed.
     bool flush() {
@@ -36,11 +38,14 @@ class SinkContext {
         buffer_.clear();
         return ok_;
     }
+    // Whether every byte so far reached the sink (or waits in the buffer).
     bool ok() const { return ok_; }
 
   private:
     static constexpr size_t CAPACITY = 64 * 1024;
+    // The SinkContext that owns `io`.
     static SinkContext* self(gdIOCtxPtr io) { return static_cast<SinkContext*>(io->data); }
+    // Buffers `n` bytes, handing the buffer on when it is full.
     void put(const void* data, size_t n) {
         if (!ok_) return;
         const char* p = static_cast<const char*>(data);
@@ -60,6 +65,7 @@ class SinkContext {
 // minimum delay is replaced by the next one, which takes over its ticks.
 class GifWriter {
   public:
+    // A writer that sends the GIF to `sink`, which must outlive it.
     GifWriter(const GifOptions& options, const ByteSink& sink) : options_(options), out_(sink) {}
 
     // Adds `ticks` ticks of `screen`; false (and `why`) after any failure.
@@ -92,9 +98,11 @@ class GifWriter {
         return out_.flush() || fail("the output cannot be written");
     }
 
+    // Why the last call failed.
     const std::string& why() const { return why_; }
 
   private:
+    // Records `why`; returns false.
     bool fail(const std::string& why) {
         why_ = why;
         return false;

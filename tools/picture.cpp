@@ -10,6 +10,7 @@ namespace {
 constexpr int SHEET_COLUMNS = 80;
 constexpr int SHEET_ROWS = 4; // 256 characters, 80 a row
 
+// The text-mode attribute byte of `cell`.
 uint8_t attributeOf(const Cell& cell) {
     return uint8_t((cell.fg & 7) | (cell.bright ? 8 : 0) | ((cell.bg & 7) << 4));
 }

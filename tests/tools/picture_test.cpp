@@ -20,10 +20,12 @@
 
 namespace {
 
+// The PNG `png` decoded by libgd, or null.
 GdImage decodePng(const std::string& png) {
     return GdImage(gdImageCreateFromPngPtr(int(png.size()), const_cast<char*>(png.data())));
 }
 
+// 0xRRGGBB of the pixel at (x, y).
 uint32_t rgbAt(const gdImageStruct* image, int x, int y) {
     int i = gdImageGetPixel(const_cast<gdImageStruct*>(image), x, y);
     return uint32_t(gdImageRed(image, i) << 16 | gdImageGreen(image, i) << 8 | gdImageBlue(image, i));
@@ -57,6 +59,7 @@ struct Gif {
     bool trailer = false;
 };
 
+// The little-endian 16-bit number at `at`.
 int word(const std::string& s, size_t at) { return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8; }
 
 // Skips data sub-blocks from `at`; returns the offset after the terminator.
@@ -65,6 +68,7 @@ size_t skipSubBlocks(const std::string& s, size_t at) {
     return at + 1;
 }
 
+// Takes the GIF `s` apart, failing the test on a block it does not know.
 Gif parseGif(const std::string& s) {
     Gif gif;
     EXPECT_EQ(s.substr(0, 6), "GIF89a");
@@ -137,6 +141,7 @@ std::vector<uint32_t> composite(const Gif& gif, size_t last) {
     return canvas;
 }
 
+// The GIF exportGif writes for `movie`.
 std::string gifOf(const MovieData& movie, int minDelay = 1) {
     std::string bytes, why;
     ByteSink sink = [&](const void* data, size_t n) {
@@ -147,6 +152,7 @@ std::string gifOf(const MovieData& movie, int minDelay = 1) {
     return bytes;
 }
 
+// A frame of `ch` in one colour pair everywhere.
 Frame filled(uint8_t ch, uint8_t fg, uint8_t bg) {
     Frame f;
     for (auto& column : f.cells)
