@@ -4,7 +4,8 @@
 
 PACKAGES := cmake make clang libclang-rt-14-dev pkg-config libncurses-dev ncurses-base \
             libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc \
-            libvterm-dev nlohmann-json3-dev
+            libvterm-dev nlohmann-json3-dev \
+            libansilove-dev libgd-dev
 RELEASE_DIR := build
 TEST_DIR := build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -13,7 +14,7 @@ CMAKE_COMMON := -DCMAKE_CXX_COMPILER=clang++
 # A build with nothing to do prints nothing: no directory or target lines.
 BUILD_QUIET := -- --no-print-directory
 
-.PHONY: run test build build-test deps bench fuzz format clean install
+.PHONY: run test build build-test deps bench fuzz format clean install docs
 
 # Opens the demo movie at once; in build/demo, "g" then Enter loads it again.
 run: build
@@ -44,6 +45,12 @@ bench: deps
 	cmake -S . -B build-bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCELLCINE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target bench-all
+
+# The README's picture: the demo movie as an animated GIF, drawn by our own
+# cmvtool. Frames under 2/100 s give way to the next, as browsers expect.
+docs: build
+	mkdir -p docs
+	$(RELEASE_DIR)/cmvtool export --gif --min-delay 2 $(RELEASE_DIR)/demo/movie.cmv -o docs/demo.gif
 
 deps:
 	@missing=""; \

@@ -1,48 +1,101 @@
 #include "tools/commands.h"
 
+#include <algorithm>
+
+#include "tools/picture_export.h"
 #include "tools/timeline.h"
 
 namespace {
 
 const char* const EXPORT_HELP = R"(usage: cmvtool export --asciicast FILE -o OUT
+       cmvtool export --png FILE -o OUT.png [--frame N | --tick T]
+       cmvtool export --gif FILE -o OUT.gif [--min-delay TICKS]
 
-Plays FILE's timeline off-screen and writes it to OUT ('-' for standard
-output) as an asciicast v2 recording of an 80 x 25 terminal: one event for
-each tick that changes the screen, at tick x 0.01 seconds, in UTF-8 with SGR
-colours, and a last event when playback ends.
+Writes FILE to OUT ('-' for standard output) in one of three forms.
+
+--asciicast  Plays FILE's timeline off-screen as an asciicast v2 recording
+             of an 80 x 25 terminal: one event for each tick that changes
+             the screen, at tick x 0.01 seconds, in UTF-8 with SGR colours,
+             and a last event when playback ends.
+--png        One screen as a 640 x 400 picture in the PC's VGA 8 x 16 font
+             and palette:
+  --frame N  frame N of the file (0-based), all 80 x 25 cells; the default
+             is frame 0.
+  --tick T   the screen as playback shows it at the end of tick T, starting
+             from a screen cleared to black.
+--gif        The whole playback as an animated GIF that loops forever. Ticks
+             that show the same picture make one frame whose delay is their
+             count of ticks (a tick is the GIF's 1/100 s), so the GIF lasts
+             exactly as long as playback. A hold longer than 655.35 s goes
+             on in further frames that change nothing.
+  --min-delay TICKS
+             Most browsers show a frame shorter than 2/100 s as 10/100 s,
+             slowing fast passages down. With --min-delay 2, a picture shown
+             for fewer ticks is skipped and the next picture takes over its
+             ticks, so the total length stays exact (the last frame keeps
+             its own). The default, 1, keeps every picture.
 exit status: 0 written, 1 FILE is not a valid movie, 2 usage or I/O error
+             (including a frame or tick outside FILE)
 )";
 
 } // namespace
 
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     static const std::vector<OptionSpec> options = {
-        {'o', "output", OptionSpec::Value::Required},
-        {0, "asciicast", OptionSpec::Value::None},
+        {'o', "output", OptionSpec::Value::Required},  {0, "asciicast", OptionSpec::Value::None},
+        {0, "png", OptionSpec::Value::None},           {0, "gif", OptionSpec::Value::None},
+        {0, "frame", OptionSpec::Value::Required},     {0, "tick", OptionSpec::Value::Required},
+        {0, "min-delay", OptionSpec::Value::Required},
     };
     ParsedArgs parsed;
     std::string why;
     if (!parseArgs(args, options, parsed, why)) return usageError("export", why, err);
     if (parsed.help) return out << EXPORT_HELP, EXIT_OK;
     std::string output;
-    bool asciicast = false;
+    std::vector<std::string> formats;
+    PngChoice png;
+    std::string pngOption; // "--frame" or "--tick" when given
+    GifOptions gif;
+    bool minDelayGiven = false;
     for (const GivenOption& o : parsed.options) {
-        if (o.name == "output")
+        int64_t n = 0;
+        if (o.name == "output") {
             output = o.value;
-        else if (o.name == "asciicast")
-            asciicast = true;
+        } else if (o.name == "asciicast" || o.name == "png" || o.name == "gif") {
+            if (std::find(formats.begin(), formats.end(), o.name) == formats.end()) formats.push_back(o.name);
+        } else if (o.name == "frame" || o.name == "tick") {
+            if (!pngOption.empty() && pngOption != "--" + o.name)
+                return usageError("export", "give --frame or --tick, not both", err);
+            if (!parseNumberIn(o.value, 0, INT32_MAX, n))
+                return usageError("export", "--" + o.name + " takes a whole number from 0 to 2147483647",
+                                  err);
+            pngOption = "--" + o.name;
+            png = {o.name == "tick", n};
+        } else if (o.name == "min-delay") {
+            if (!parseNumberIn(o.value, 1, GIF_MAX_DELAY, n))
+                return usageError("export", "--min-delay takes a number of ticks from 1 to 65535", err);
+            gif.minDelay = int(n);
+            minDelayGiven = true;
+        }
     }
-    if (!asciicast) return usageError("export", "choose a format: --asciicast is the one there is", err);
+    if (formats.empty()) return usageError("export", "choose a format: --asciicast, --png or --gif", err);
+    if (formats.size() > 1) return usageError("export", "choose one format, not several", err);
+    const std::string& format = formats[0];
+    if (!pngOption.empty() && format != "png")
+        return usageError("export", pngOption + " applies to --png only", err);
+    if (minDelayGiven && format != "gif")
+        return usageError("export", "--min-delay applies to --gif only", err);
     if (parsed.operands.empty()) return usageError("export", "expected a movie file", err);
     if (parsed.operands.size() > 1) return usageError("export", "expected one movie file", err);
     if (output.empty())
-        return usageError("export", "say where to write the recording with -o OUT (- for standard output)",
-                          err);
+        return usageError("export", "say where to write it with -o OUT (- for standard output)", err);
     const std::string& input = parsed.operands[0];
     if (int status = refuseInputAsOutput("export", output, {input}, err)) return status;
     MovieData movie;
     uint64_t bytes = 0;
     if (int status = loadMovie("export", input, movie, bytes, err)) return status;
+    if (format == "png") return writePngExport(movie, input, png, output, out, err);
+    if (format == "gif") return writeGifExport(movie, gif, output, out, err);
     return streamOutput(
         "export", output,
         [&](const ByteSink& sink) { streamAsciicast(movie, [&](const std::string& line) { sink(line); }); },

@@ -30,6 +30,13 @@ expect 0 "$CMVTOOL" export --asciicast m.cmv -o -
 [[ "$(wc -l <out.txt)" == 3 ]] || fail "recording: $(cat out.txt)"
 [[ "$(tail -1 out.txt)" == '[0.11, "o", "\u001b[0m\u001b[?25h"]' ]] || fail "last event: $(tail -1 out.txt)"
 
+expect 0 "$CMVTOOL" export --png m.cmv -o m.png
+[[ "$(head -c 8 m.png | od -An -tx1 | tr -d ' ')" == 89504e470d0a1a0a ]] || fail "m.png is not a PNG"
+expect 0 "$CMVTOOL" export --gif m.cmv -o -
+[[ "$(head -c 6 out.txt)" == GIF89a ]] || fail "the GIF on standard output: $(head -c 6 out.txt)"
+expect 2 "$CMVTOOL" export --png m.cmv --frame 1 -o x.png
+[[ ! -e x.png ]] || fail "a frame out of range left x.png"
+
 head -c 20 m.cmv >short.cmv
 expect 1 "$CMVTOOL" check short.cmv
 grep -q 'short.cmv is not a valid movie: file ends inside frames' err.txt || fail "check said: $(cat err.txt)"

@@ -1,0 +1,87 @@
+#include "tools/picture_export.h"
+
+#include <charconv>
+
+#include "platform/file.h"
+#include "tools/cli.h"
+#include "tools/picture.h"
+#include "tools/timeline.h"
+
+Frame screenAtTick(const MovieData& movie, int64_t tick) {
+    Frame shown = clearedScreen();
+    sweepScreens(movie, [&](int64_t t, const Frame& screen) {
+        if (t <= tick) shown = screen;
+    });
+    return shown;
+}
+
+bool parseNumberIn(const std::string& text, int64_t lo, int64_t hi, int64_t& value) {
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+        return false;
+    value = v;
+    return true;
+}
+
+int writePngExport(const MovieData& movie, const std::string& input, const PngChoice& choice,
+                   const std::string& output, std::ostream& out, std::ostream& err) {
+    Frame screen;
+    if (choice.byTick) {
+        int64_t last = ticksPlayed(movie) - 1;
+        if (choice.number > last) {
+            err << "cmvtool export: --tick " << choice.number << " is past the end of " << input
+                << ", whose playback runs from tick 0 to " << last << "\n";
+            return EXIT_USAGE;
+        }
+        screen = screenAtTick(movie, choice.number);
+    } else {
+        if (choice.number >= movie.frameCount) {
+            err << "cmvtool export: --frame " << choice.number << " is out of range: " << input;
+            if (movie.frameCount == 0)
+                err << " has no frames\n";
+            else
+                err << " has frames 0 to " << movie.frameCount - 1 << "\n";
+            return EXIT_USAGE;
+        }
+        screen = movie.frames[size_t(choice.number)];
+    }
+    std::string png, why;
+    if (!renderScreenPng(screen, png, why)) {
+        err << "cmvtool export: " << why << "\n";
+        return EXIT_USAGE;
+    }
+    return writeOutput("export", output, png, out, err);
+}
+
+int writeGifExport(const MovieData& movie, const GifOptions& options, const std::string& output,
+                   std::ostream& out, std::ostream& err) {
+    std::string why;
+    if (output == "-") {
+        ByteSink toOut = [&](const void* data, size_t n) {
+            out.write(static_cast<const char*>(data), std::streamsize(n));
+            return bool(out);
+        };
+        if (exportGif(movie, options, toOut, why)) return EXIT_OK;
+        err << "cmvtool export: " << why << "\n";
+        return EXIT_USAGE;
+    }
+    AtomicFile file;
+    if (!file.open(output, &why)) {
+        err << "cmvtool export: " << why << "\n";
+        return EXIT_USAGE;
+    }
+    bool writeFailed = false;
+    ByteSink toFile = [&](const void* data, size_t n) {
+        writeFailed = writeFailed || !file.write(data, n);
+        return !writeFailed;
+    };
+    bool drawn = exportGif(movie, options, toFile, why);
+    // After a failed write, commit fails too and says why in the file's words;
+    // any other failure leaves the file uncommitted, so it is removed.
+    if ((!drawn && !writeFailed) || !file.commit(&why)) {
+        err << "cmvtool export: " << why << "\n";
+        return EXIT_USAGE;
+    }
+    return EXIT_OK;
+}
