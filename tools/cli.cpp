@@ -118,15 +118,20 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     return EXIT_OK;
 }
 
-int streamOutput(const std::string& command, const std::string& path,
-                 const std::function<void(const ByteSink&)>& produce, std::ostream& out, std::ostream& err) {
-    if (path == "-") {
-        produce([&](std::string_view bytes) {
-            if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
-        });
-        return EXIT_OK;
-    }
+int streamOutput(const std::string& command, const std::string& path, const ByteProducer& produce,
+                 std::ostream& out, std::ostream& err) {
     std::string why;
+    if (path == "-") {
+        bool produced = produce(
+            [&](std::string_view bytes) {
+                return bool(out.write(bytes.data(), std::streamsize(bytes.size())));
+            },
+            why);
+        // A failed standard output is reported once, when the program ends.
+        if (produced || why.empty()) return EXIT_OK;
+        err << "cmvtool " << command << ": " << why << "\n";
+        return EXIT_USAGE;
+    }
     AtomicFile file;
     if (!file.open(path, &why)) {
         err << "cmvtool " << command << ": " << why << "\n";
@@ -134,15 +139,20 @@ int streamOutput(const std::string& command, const std::string& path,
     }
     // Small pieces are gathered so the file sees few, large writes.
     std::string pending;
-    produce([&](std::string_view bytes) {
-        pending += bytes;
-        if (pending.size() >= OUTPUT_CHUNK_BYTES) {
-            file.write(pending);
-            pending.clear();
-        }
-    });
-    file.write(pending);
-    if (!file.commit(&why)) {
+    bool written = true;
+    bool produced = produce(
+        [&](std::string_view bytes) {
+            pending += bytes;
+            if (pending.size() >= OUTPUT_CHUNK_BYTES) {
+                written = written && file.write(pending);
+                pending.clear();
+            }
+            return written;
+        },
+        why);
+    // After a failed write the commit fails too, and says why in the file's
+    // words; any other failure leaves the file uncommitted, so it is removed.
+    if ((!produced && written) || !file.write(pending) || !file.commit(&why)) {
         err << "cmvtool " << command << ": " << why << "\n";
         return EXIT_USAGE;
     }
@@ -152,7 +162,7 @@ int streamOutput(const std::string& command, const std::string& path,
 int writeOutput(const std::string& command, const std::string& path, const std::string& bytes,
                 std::ostream& out, std::ostream& err) {
     return streamOutput(
-        command, path, [&](const ByteSink& sink) { sink(bytes); }, out, err);
+        command, path, [&](const ByteSink& sink, std::string&) { return sink(bytes); }, out, err);
 }
 
 int refuseInputAsOutput(const std::string& command, const std::string& output,

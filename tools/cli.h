@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "movie/reader.h"
+#include "tools/byte_sink.h"
 
 // Exit statuses shared by every command.
 inline constexpr int EXIT_OK = 0;
@@ -55,15 +56,12 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& why
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
               std::ostream& err, uint64_t* ignoredBytes = nullptr);
 
-// Receives an output's bytes in order, a piece at a time.
-using ByteSink = std::function<void(std::string_view bytes)>;
-
 // Calls `produce` with a sink that streams to `path` through a temporary file
 // renamed into place once `produce` returns, or to `out` for "-"; memory
 // stays flat however much is produced. On failure nothing is left at `path`
 // but what was there; reports to `err` and returns EXIT_USAGE.
-int streamOutput(const std::string& command, const std::string& path,
-                 const std::function<void(const ByteSink&)>& produce, std::ostream& out, std::ostream& err);
+int streamOutput(const std::string& command, const std::string& path, const ByteProducer& produce,
+                 std::ostream& out, std::ostream& err);
 
 // Writes `bytes` to `path` as streamOutput does.
 int writeOutput(const std::string& command, const std::string& path, const std::string& bytes,

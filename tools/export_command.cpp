@@ -98,6 +98,9 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (format == "gif") return writeGifExport(movie, gif, output, out, err);
     return streamOutput(
         "export", output,
-        [&](const ByteSink& sink) { streamAsciicast(movie, [&](const std::string& line) { sink(line); }); },
+        [&](const ByteSink& sink, std::string&) {
+            streamAsciicast(movie, [&](const std::string& line) { sink(line); });
+            return true;
+        },
         out, err);
 }

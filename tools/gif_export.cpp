@@ -34,7 +34,7 @@ class SinkContext {
     gdIOCtx* io() { return &io_; }
     // Hands the buffered bytes to the sink; false once the sink has failed.
     bool flush() {
-        if (ok_ && !buffer_.empty()) ok_ = sink_(buffer_.data(), buffer_.size());
+        if (ok_ && !buffer_.empty()) ok_ = sink_(std::string_view(buffer_.data(), buffer_.size()));
         buffer_.clear();
         return ok_;
     }

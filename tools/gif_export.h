@@ -6,6 +6,7 @@
 #include <string>
 
 #include "movie/reader.h"
+#include "tools/byte_sink.h"
 
 // The longest delay one GIF frame holds, in hundredths of a second (ticks).
 inline constexpr int64_t GIF_MAX_DELAY = 65535;
@@ -15,9 +16,6 @@ struct GifOptions {
     // picture; 1 keeps every frame. The last frame keeps its own length.
     int minDelay = 1;
 };
-
-// Receives the GIF's bytes in order; returns false when they cannot be kept.
-using ByteSink = std::function<bool(const void* data, size_t n)>;
 
 // Writes the whole playback of `movie` to `sink` as a GIF that loops
 // forever: one frame per run of ticks with the same picture, delayed by the

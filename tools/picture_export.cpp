@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "platform/file.h"
 #include "tools/cli.h"
 #include "tools/picture.h"
 #include "tools/timeline.h"
@@ -56,32 +55,8 @@ int writePngExport(const MovieData& movie, const std::string& input, const PngCh
 
 int writeGifExport(const MovieData& movie, const GifOptions& options, const std::string& output,
                    std::ostream& out, std::ostream& err) {
-    std::string why;
-    if (output == "-") {
-        ByteSink toOut = [&](const void* data, size_t n) {
-            out.write(static_cast<const char*>(data), std::streamsize(n));
-            return bool(out);
-        };
-        if (exportGif(movie, options, toOut, why)) return EXIT_OK;
-        err << "cmvtool export: " << why << "\n";
-        return EXIT_USAGE;
-    }
-    AtomicFile file;
-    if (!file.open(output, &why)) {
-        err << "cmvtool export: " << why << "\n";
-        return EXIT_USAGE;
-    }
-    bool writeFailed = false;
-    ByteSink toFile = [&](const void* data, size_t n) {
-        writeFailed = writeFailed || !file.write(data, n);
-        return !writeFailed;
-    };
-    bool drawn = exportGif(movie, options, toFile, why);
-    // After a failed write, commit fails too and says why in the file's words;
-    // any other failure leaves the file uncommitted, so it is removed.
-    if ((!drawn && !writeFailed) || !file.commit(&why)) {
-        err << "cmvtool export: " << why << "\n";
-        return EXIT_USAGE;
-    }
-    return EXIT_OK;
+    return streamOutput(
+        "export", output,
+        [&](const ByteSink& sink, std::string& why) { return exportGif(movie, options, sink, why); }, out,
+        err);
 }

@@ -144,8 +144,8 @@ std::vector<uint32_t> composite(const Gif& gif, size_t last) {
 // The GIF exportGif writes for `movie`.
 std::string gifOf(const MovieData& movie, int minDelay = 1) {
     std::string bytes, why;
-    ByteSink sink = [&](const void* data, size_t n) {
-        bytes.append(static_cast<const char*>(data), n);
+    ByteSink sink = [&](std::string_view piece) {
+        bytes += piece;
         return true;
     };
     EXPECT_TRUE(exportGif(movie, GifOptions{minDelay}, sink, why)) << why;
@@ -320,7 +320,7 @@ TEST(GifTest, AnOutputThatFailsStopsTheExport) {
     MovieData m = sampleMovie(2, 80, 25);
     m.cues = {{0, 0, 5}, {1, 6, 9}};
     size_t calls = 0;
-    ByteSink failing = [&](const void*, size_t) { return ++calls < 2; };
+    ByteSink failing = [&](std::string_view) { return ++calls < 2; };
     std::string why;
     EXPECT_FALSE(exportGif(m, GifOptions{}, failing, why));
     EXPECT_EQ(why, "the output cannot be written");
