@@ -1,6 +1,7 @@
 #include "tools/screen_movie.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <unordered_map>
@@ -8,13 +9,18 @@
 
 namespace {
 
-// 64-bit FNV-1a over the screen's bytes: screens with the same hash are taken
-// to be the same screen.
+// A 64-bit hash of the screen's bytes, a word at a time: screens with the
+// same hash are taken to be the same screen.
 uint64_t screenHash(const Frame& screen) {
-    uint64_t h = 0xcbf29ce484222325ull;
+    static_assert(sizeof(Frame) % 8 == 0);
     const auto* p = reinterpret_cast<const unsigned char*>(&screen);
-    for (size_t i = 0; i < sizeof(Frame); ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-    return h;
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < sizeof(Frame); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = std::rotl(h ^ word, 27) * 0xC2B2AE3D27D4EB4Full;
+    }
+    return h ^ (h >> 31);
 }
 
 // One run of the source's screen: from `tick` on it shows screen number `id`.
@@ -70,6 +76,26 @@ size_t distinctIn(const std::vector<Change>& runs, size_t idCount) {
     return count;
 }
 
+// The smallest step that can fit: a change whose span is at least `step`
+// ticks always holds a multiple of it, so no step up to the span of the
+// change that brings in the 1001st distinct screen (longest spans first,
+// with the always-kept last change) can fit.
+int64_t firstStepWorthTrying(const std::vector<Change>& changes, size_t idCount) {
+    std::vector<size_t> order(changes.size() - 1);
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto span = [&](size_t i) { return changes[i + 1].tick - changes[i].tick; };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return span(a) > span(b); });
+    std::vector<bool> seen(idCount);
+    seen[changes.back().id] = true;
+    size_t count = 1;
+    for (size_t i : order) {
+        if (seen[changes[i].id]) continue;
+        seen[changes[i].id] = true;
+        if (++count > size_t(MAX_FRAMES)) return std::max<int64_t>(span(i) + 1, 2);
+    }
+    return 2;
+}
+
 int32_t clampTick(int64_t tick) { return int32_t(std::clamp<int64_t>(tick, 0, INT_MAX)); }
 
 } // namespace
@@ -82,9 +108,14 @@ ScreenMovieStats buildScreenMovie(const ScreenReplay& replay, int64_t endTick, M
     std::vector<Change> runs = log.changes;
     if (stats.distinct > size_t(MAX_FRAMES)) {
         int64_t span = std::max<int64_t>(endTick, log.changes.back().tick) + 1;
-        for (stats.step = 2;; ++stats.step) {
+        // After many tries the step grows by 1/256 a try, so the search ends
+        // on time with a step close to the smallest.
+        constexpr int EXACT_TRIES = 4096;
+        stats.step = firstStepWorthTrying(log.changes, log.ids.size());
+        for (int tries = 0;; ++tries) {
             runs = sampled(log.changes, stats.step);
             if (distinctIn(runs, log.ids.size()) <= size_t(MAX_FRAMES) || stats.step >= span) break;
+            stats.step += tries < EXACT_TRIES ? 1 : std::max<int64_t>(1, stats.step / 256);
         }
     }
 

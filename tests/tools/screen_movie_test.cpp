@@ -64,6 +64,18 @@ TEST(ScreenMovieTest, TooManyScreensAreSampledAtTheSmallestStepThatFits) {
     EXPECT_EQ(last.end, 1599);
 }
 
+TEST(ScreenMovieTest, SparseScreensFindTheirStepAtOnce) {
+    // 1001 distinct screens a day apart: every step up to a day keeps them all.
+    constexpr int64_t DAY = 8640000;
+    std::vector<std::pair<int64_t, int>> steps;
+    for (int i = 0; i <= 1000; ++i) steps.push_back({i * DAY, i});
+    MovieData movie;
+    auto stats = buildScreenMovie(numbers(steps), 1000 * DAY + 100, movie);
+    EXPECT_GT(stats.step, DAY);
+    EXPECT_LE(movie.frameCount, 1000);
+    EXPECT_EQ(shown(movie, movie.cues.back().frame), 1000);
+}
+
 TEST(ScreenMovieTest, TicksPastTheFormatsRangeAreClamped) {
     MovieData movie;
     buildScreenMovie(numbers({{0, 1}, {int64_t(1) << 40, 2}}), int64_t(1) << 41, movie);
