@@ -36,10 +36,12 @@ void commonWarnings(const ArtFile& file, size_t brightCells, const AnsiInterpret
                     std::vector<std::string>& warnings) {
     if (brightCells > 0)
         warnings.push_back(file.name + ": " + count(brightCells, "cell has", "cells have") +
-                           " a bright background, which a movie cannot hold; they show dark");
+                           " a bright background, which a movie cannot hold; " +
+                           (brightCells == 1 ? "it shows" : "they show") + " dark");
     if (in.unmappedGlyphs() > 0)
         warnings.push_back(file.name + ": " + count(in.unmappedGlyphs(), "glyph has", "glyphs have") +
-                           " no CP437 form; they show as ?");
+                           " no CP437 form; " + (in.unmappedGlyphs() == 1 ? "it shows" : "they show") +
+                           " as ?");
     if (in.clipped())
         warnings.push_back(file.name + ": the art runs past row " + std::to_string(MAX_ART_ROWS) +
                            "; the rows below it are dropped");
@@ -128,23 +130,25 @@ bool buildScroll(const std::vector<PreparedArt>& arts, const ArtMovieOptions& op
 }
 
 // Feeds `art` into the screen `in` as it arrives at `baud` from tick `base`
-// on; calls `emit(tick)` for `base` (the blank screen) and at the end of
-// every later tick in which the screen changed. Returns the last byte's tick.
+// on, with time counted in units of `unit` ticks; calls `emit(unit number)`
+// for the unit of `base` (the blank screen) and at the end of every later unit
+// in which the screen changed. Returns the last byte's tick.
 template <class Emit>
-int64_t playAtBaud(std::string_view art, int64_t baud, int64_t base, AnsiInterpreter& in, const Emit& emit) {
+int64_t playAtBaud(std::string_view art, int64_t baud, int64_t base, int64_t unit, AnsiInterpreter& in,
+                   const Emit& emit) {
     in.takeChanged();
-    emit(base);
-    int64_t tick = base;
+    int64_t at = base / unit, tick = base;
+    emit(at);
     for (size_t i = 0; i < art.size(); ++i) {
-        int64_t arrives = base + int64_t(i + 1) * BITS_PER_BYTE * TICKS_PER_SECOND / baud;
-        if (arrives != tick) {
-            if (in.takeChanged()) emit(tick);
-            tick = arrives;
+        tick = base + int64_t(i + 1) * BITS_PER_BYTE * TICKS_PER_SECOND / baud;
+        if (tick / unit != at) {
+            if (in.takeChanged()) emit(at);
+            at = tick / unit;
         }
         in.feed(uint8_t(art[i]));
     }
     in.finish();
-    if (in.takeChanged()) emit(tick);
+    if (in.takeChanged()) emit(at);
     return tick;
 }
 
@@ -165,7 +169,7 @@ bool buildBaud(const std::vector<PreparedArt>& arts, const ArtMovieOptions& opti
     for (const PreparedArt& p : arts) {
         AnsiInterpreter in(p.options);
         size_t brightest = 0;
-        int64_t last = playAtBaud(p.art, options.baud, end, in, [&](int64_t) {
+        int64_t last = playAtBaud(p.art, options.baud, end, 1, in, [&](int64_t) {
             brightest = std::max(brightest, in.brightBackgroundCells());
             ++changeTicks;
         });
@@ -180,8 +184,8 @@ bool buildBaud(const std::vector<PreparedArt>& arts, const ArtMovieOptions& opti
         int64_t base = 0;
         for (const PreparedArt& p : arts) {
             AnsiInterpreter in(p.options);
-            int64_t last = playAtBaud(p.art, options.baud, base, in,
-                                      [&](int64_t tick) { sink(tick / unit, in.window(0)); });
+            int64_t last =
+                playAtBaud(p.art, options.baud, base, unit, in, [&](int64_t at) { sink(at, in.window(0)); });
             base = last + options.hold;
         }
     };
