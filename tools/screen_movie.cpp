@@ -8,12 +8,19 @@
 
 namespace {
 
-// 64-bit FNV-1a over the screen's bytes: screens with the same hash are taken
-// to be the same screen.
+// A 64-bit hash of the screen's bytes, a word at a time: screens with the
+// same hash are taken to be the same screen. Each step is a bijection of the
+// state, so screens that differ in one word never collide.
 uint64_t screenHash(const Frame& screen) {
     uint64_t h = 0xcbf29ce484222325ull;
     const auto* p = reinterpret_cast<const unsigned char*>(&screen);
-    for (size_t i = 0; i < sizeof(Frame); ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    static_assert(sizeof(Frame) % sizeof(uint64_t) == 0);
+    for (size_t i = 0; i < sizeof(Frame); i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        h = (h ^ word) * 0x100000001b3ull;
+        h ^= h >> 29;
+    }
     return h;
 }
 
