@@ -343,7 +343,7 @@ void AnsiInterpreter::executeCsi(uint8_t final) {
             erase(row_, 0, col_ + 1);
         } else if (first == 2) {
             eraseRows(0, end);
-            // ANSI.SYS homes the cursor on a clear; a terminal leaves it.
+            // A PC console homes the cursor on a clear; a terminal leaves it.
             if (options_.wrap == WrapRule::Pc) moveTo(0, 0);
         }
         break;

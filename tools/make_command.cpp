@@ -23,8 +23,8 @@ TICKS ticks of 10 ms (default 100). OUT is replaced only once it is complete.
 ANSI art options (the files play in the order given):
   --wrap pc|terminal  how a glyph in column 80 wraps. pc: the cursor moves at
                       once to the next row, so CR LF after a full row adds a
-                      second break (ANSI.SYS and the art scene). terminal: the
-                      wrap waits for the next glyph (xterm and its kin). By
+                      second break (the PC console and the art scene). terminal:
+                      the wrap waits for the next glyph (terminals). By
                       default each file gets terminal when it is UTF-8 with
                       multi-byte glyphs or uses SGR 90-97, 100-107, 38;5,
                       38;2, 48;5 or 48;2 colours, and pc otherwise.
