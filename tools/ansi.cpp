@@ -68,6 +68,7 @@ bool isUtf8Art(std::string_view bytes) {
     return multiByte;
 }
 
+// A colour component, clamped to 0-255.
 uint8_t colourByte(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 
 } // namespace

@@ -93,23 +93,41 @@ class AnsiInterpreter {
     };
     static constexpr size_t MAX_PARAMS = 32;
 
+    // One byte outside any sequence: a control, a glyph, or the start of a sequence.
     void ground(uint8_t b);
+    // Carries out CR, LF, tab and (by terminal rules) backspace; false for any other byte.
     bool control(uint8_t b);
+    // The byte after ESC.
     void escape(uint8_t b);
+    // A byte inside a CSI sequence: parameter, marker, intermediate or final.
     void csiByte(uint8_t b);
+    // A byte of a UTF-8 glyph (0x80 and up).
     void utf8Byte(uint8_t b);
+    // Draws code point `c` (U+0080 on) as its CP437 byte, else '?'.
     void codePoint(char32_t c);
+    // Carries out the CSI sequence just ended by `final`.
     void executeCsi(uint8_t final);
+    // Carries out SGR with the parameters gathered.
     void sgr();
+    // Reads the 38/48 colour at parameter `i`; returns the last parameter it used.
     size_t extendedColour(size_t i, bool foreground);
+    // Draws `ch` at the cursor and moves on by the wrap rule.
     void glyph(uint8_t ch);
+    // Puts the cursor at (row, col), clamped; cancels a pending wrap.
     void moveTo(int row, int col);
+    // Moves to column 1 of the next row; a screen scrolls up at its last row.
     void lineFeed();
+    // Blanks columns [from, to) of `row` in the current colours.
     void erase(int row, int from, int to);
+    // Blanks rows [from, to).
     void eraseRows(int from, int to);
+    // Writes `ch` at (row, col) in the current attributes, keeping the counts.
     void put(int row, int col, uint8_t ch);
+    // The cells of `row`; a canvas grows to it when `grow`. Null past the rows kept.
     Cell* rowCells(int row, bool grow);
+    // The lowest row the cursor may reach (for a canvas, one past the rows kept).
     int maxRow() const { return options_.screen ? SCREEN_ROWS - 1 : MAX_ART_ROWS; }
+    // Parameter `i` of the current sequence, or `fallback` when it was not given.
     int param(size_t i, int fallback) const;
 
     AnsiOptions options_;

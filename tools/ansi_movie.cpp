@@ -18,6 +18,7 @@ struct PreparedArt {
     AnsiOptions options;
 };
 
+// `file` with the rules its bytes choose, or `movieOptions.wrap`, on a canvas or a screen.
 PreparedArt prepare(const ArtFile& file, const ArtMovieOptions& movieOptions, bool screen) {
     PreparedArt p{&file, stripSauce(file.bytes), chooseOptions(file.bytes)};
     if (movieOptions.wrap) p.options.wrap = *movieOptions.wrap;
@@ -55,6 +56,7 @@ AnsiInterpreter drawCanvas(const PreparedArt& p) {
     return in;
 }
 
+// One frame per file, `hold` ticks each.
 void buildFrames(const std::vector<PreparedArt>& arts, int32_t hold, MovieData& out,
                  std::vector<std::string>& warnings) {
     for (size_t i = 0; i < arts.size(); ++i) {
@@ -83,6 +85,7 @@ std::vector<int> scrollTops(int height, int step) {
     return tops;
 }
 
+// A scroll through each file in turn; false when it outlasts the format.
 bool buildScroll(const std::vector<PreparedArt>& arts, const ArtMovieOptions& options, MovieData& out,
                  std::vector<std::string>& warnings, std::string& error) {
     std::vector<int> heights;
@@ -152,6 +155,7 @@ int64_t playAtBaud(std::string_view art, int64_t baud, int64_t base, int64_t uni
     return tick;
 }
 
+// Each file's screen as its bytes arrive; false when it outlasts the format.
 bool buildBaud(const std::vector<PreparedArt>& arts, const ArtMovieOptions& options, MovieData& out,
                std::vector<std::string>& warnings, std::string& error) {
     int64_t end = 0;
