@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "movie/writer.h"
-#include "tools/ansi.h"
+#include "tools/ansi_movie.h"
 #include "tools/description.h"
 #include "tools/recording_movie.h"
 
@@ -16,12 +16,34 @@ namespace {
 constexpr int32_t DEFAULT_HOLD_TICKS = 100;
 
 const char* const MAKE_HELP = R"(usage: cmvtool make -o OUT DESCRIPTION
-       cmvtool make -o OUT [--hold TICKS] ART.ans...
+       cmvtool make -o OUT [--hold TICKS] [--wrap pc|terminal]
+                    [--scroll[=ROWS_PER_SECOND] | --baud N] ART.ans...
        cmvtool make -o OUT [--idle-limit SECONDS|none] [--speed X] REC.cast|REC.ttyrec
 
 Builds the movie OUT from a text description, or from ANSI art files. Each
 .ans file becomes one frame; the frames play one after another, each for
 TICKS ticks of 10 ms (default 100). OUT is replaced only once it is complete.
+
+ANSI art options (the files play in the order given):
+  --wrap pc|terminal  how a glyph in column 80 wraps. pc: the cursor moves at
+                      once to the next row, so CR LF after a full row adds a
+                      second break (the PC console and the art scene). terminal:
+                      the wrap waits for the next glyph (terminals). By
+                      default each file gets terminal when it is UTF-8 with
+                      multi-byte glyphs or uses SGR 90-97, 100-107, 38;5,
+                      38;2, 48;5 or 48;2 colours, and pc otherwise.
+  --scroll[=ROWS_PER_SECOND]
+                      scroll through the whole picture, 25 rows at a time
+                      (default 10 rows a second, 0.1 to 1000), holding TICKS
+                      at the top and at the bottom. Without it, art taller
+                      than 25 rows keeps its top 25 rows, with a warning.
+  --baud N            the screen as the bytes arrive at N bits per second (10
+                      bits a byte), for ANSImations: a frame per change of
+                      screen, sampled every k ticks when more than 1000
+                      screens differ; the last screen holds TICKS.
+Art with bright backgrounds (iCE colours, SGR 100-107) shows them dark, and
+UTF-8 glyphs without a CP437 form show as '?'; both, tall art and sampling
+are reported as warnings on standard error, with exit status 0.
 
 A description has one statement a line ('#' starts a comment line; inside a
 frame every line is a '|' row, "colors" or "end"):
@@ -94,6 +116,35 @@ int makeFromRecording(const std::string& source, RecordingKind kind, const Recor
     return writeOutput("make", output, serializeMovie(movie), out, err);
 }
 
+// Takes --wrap, --scroll or --baud into `art`; false with `why` for a bad
+// value or a clash, and for any other option.
+bool parseArtOption(const GivenOption& o, ArtMovieOptions& art, std::string& why) {
+    using Show = ArtMovieOptions::Show;
+    if (o.name == "wrap") {
+        if (o.value != "pc" && o.value != "terminal") return why = "--wrap takes pc or terminal", false;
+        art.wrap = o.value == "pc" ? WrapRule::Pc : WrapRule::Terminal;
+        return true;
+    }
+    if (o.name != "scroll" && o.name != "baud") return why = "unknown option --" + o.name, false;
+    Show show = o.name == "scroll" ? Show::Scroll : Show::Baud;
+    if (art.show != Show::Frames && art.show != show) return why = "give --scroll or --baud, not both", false;
+    art.show = show;
+    char* end = nullptr;
+    if (show == Show::Scroll) {
+        if (!o.hasValue) return true;
+        double v = std::strtod(o.value.c_str(), &end);
+        if (o.value.empty() || *end || !(v >= MIN_SCROLL_ROWS_PER_SECOND && v <= MAX_SCROLL_ROWS_PER_SECOND))
+            return why = "--scroll takes a speed from 0.1 to 1000 rows a second", false;
+        art.rowsPerSecond = v;
+        return true;
+    }
+    long long v = std::strtoll(o.value.c_str(), &end, 10);
+    if (o.value.empty() || *end || v < MIN_BAUD || v > MAX_BAUD)
+        return why = "--baud takes a number of bits a second from 1 to 100000000", false;
+    art.baud = v;
+    return true;
+}
+
 } // namespace
 
 int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -102,6 +153,9 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         {0, "hold", OptionSpec::Value::Required},
         {0, "idle-limit", OptionSpec::Value::Required},
         {0, "speed", OptionSpec::Value::Required},
+        {0, "wrap", OptionSpec::Value::Required},
+        {0, "scroll", OptionSpec::Value::Optional},
+        {0, "baud", OptionSpec::Value::Required},
     };
     ParsedArgs parsed;
     std::string why;
@@ -109,7 +163,8 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (parsed.help) return out << MAKE_HELP, EXIT_OK;
     std::string output;
     int32_t hold = DEFAULT_HOLD_TICKS;
-    bool holdGiven = false;
+    bool holdGiven = false, artOptionGiven = false;
+    ArtMovieOptions art;
     RecordingOptions timing;
     bool timingGiven = false;
     for (const GivenOption& o : parsed.options) {
@@ -134,6 +189,10 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
                 timing.speed = *v;
             else
                 timing.idleLimit = v;
+        } else if (!parseArtOption(o, art, why)) {
+            return usageError("make", why, err);
+        } else {
+            artOptionGiven = true;
         }
     }
     const std::vector<std::string>& sources = parsed.operands;
@@ -143,6 +202,8 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (ansCount != sources.size() && sources.size() > 1)
         return usageError("make", "give one description, or only .ans files", err);
     if (holdGiven && ansCount == 0) return usageError("make", "--hold applies to .ans files only", err);
+    if (artOptionGiven && ansCount == 0)
+        return usageError("make", "--wrap, --scroll and --baud apply to .ans files only", err);
     if (sources.size() > size_t(MAX_FRAMES))
         return usageError("make", "a movie holds at most 1000 frames", err);
     std::optional<RecordingKind> recording;
@@ -171,20 +232,22 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         if (int status = refuseInputAsOutput("make", output, named, err)) return status;
     } else {
+        std::vector<ArtFile> files(sources.size());
         for (size_t i = 0; i < sources.size(); ++i) {
-            std::string bytes;
-            if (!readWholeFile(sources[i], bytes, why)) {
+            files[i].name = sources[i];
+            if (!readWholeFile(sources[i], files[i].bytes, why)) {
                 err << "cmvtool make: cannot read " << sources[i] << ": " << why << "\n";
                 return EXIT_USAGE;
             }
-            movie.frames.push_back(ansiToFrame(stripSauce(bytes)));
-            Cue cue;
-            cue.frame = int16_t(i);
-            cue.start = int32_t(int64_t(i) * hold);
-            cue.end = int32_t(int64_t(i + 1) * hold - 1);
-            movie.cues.push_back(cue);
         }
-        movie.frameCount = int32_t(movie.frames.size());
+        art.hold = hold;
+        std::vector<std::string> warnings;
+        bool built = buildArtMovie(files, art, movie, warnings, why);
+        for (const std::string& w : warnings) err << "cmvtool make: " << w << "\n";
+        if (!built) {
+            err << "cmvtool make: " << why << "\n";
+            return EXIT_INVALID;
+        }
     }
     int status = writeOutput("make", output, serializeMovie(movie), out, err);
     if (status == EXIT_OK)

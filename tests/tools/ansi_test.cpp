@@ -1,6 +1,7 @@
 // ANSI art: what each control sequence does to the frame, and the SAUCE trailer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tools/ansi.h"
@@ -8,6 +9,12 @@
 namespace {
 
 constexpr Cell BLANK{' ', 7, 0, 0};
+
+std::string repeat(const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 struct Drawn {
     const char* name;
@@ -46,17 +53,34 @@ INSTANTIATE_TEST_SUITE_P(
                     Drawn{"BareLfStartsALine", "ab\ncd", 1, 0, {'c', 7, 0, 0}},
                     Drawn{"Tab", "a\tb", 0, 8, {'b', 7, 0, 0}},
                     Drawn{"WrapsAfterColumn80", std::string(80, '-') + "x", 1, 0, {'x', 7, 0, 0}},
-                    // A line of exactly 80 followed by CR LF is one line, not two.
-                    Drawn{"FullLineThenCrLf", std::string(80, '-') + "\r\nx", 1, 0, {'x', 7, 0, 0}},
+                    // Plain art follows the PC rule: a full row has wrapped already.
+                    Drawn{"FullLineThenCrLf", std::string(80, '-') + "\r\nx", 2, 0, {'x', 7, 0, 0}},
                     Drawn{"EraseLineUsesCurrentBackground", "abc\x1b[44m\r\x1b[K", 0, 2, {' ', 7, 1, 0}},
                     Drawn{"ClearScreenAndHome", "abc\x1b[2Jx", 0, 0, {'x', 7, 0, 0}},
                     Drawn{"UnknownSequenceSkipped", "\x1b[?7hx\x1b[5nz", 0, 1, {'z', 7, 0, 0}},
-                    Drawn{"LoneEscapeSkipped",
-                          "\x1b"
-                          "x",
-                          0,
-                          0,
+                    // ESC x is a whole (unknown) escape sequence: both bytes go.
+                    Drawn{"UnknownEscapeSkippedWhole", "\x1bxy", 0, 0, {'y', 7, 0, 0}},
+                    Drawn{"OscEndedByBel", "\x1b]8;;http://a.example/\x07x", 0, 0, {'x', 7, 0, 0}},
+                    Drawn{"OscEndedBySt", "\x1b]0;title\x1b\\x", 0, 0, {'x', 7, 0, 0}},
+                    Drawn{"Dcs", "\x1bPq#0;2;0;0;0\x1b\\x", 0, 0, {'x', 7, 0, 0}},
+                    Drawn{"Sos", "\x1bXsos\x07text\x1b\\x", 0, 0, {'x', 7, 0, 0}},
+                    Drawn{"Pm", "\x1b^pm\x1b\\x", 0, 0, {'x', 7, 0, 0}},
+                    Drawn{"Apc", "\x1b_apc\x1b\\x", 0, 0, {'x', 7, 0, 0}},
+                    Drawn{"UnterminatedOscHidesTheRest", "a\x1b]8;;url\r\nbc", 0, 1, {' ', 7, 0, 0}},
+                    // A font selection (intermediate byte ' ') does not move the cursor left.
+                    Drawn{"CsiWithIntermediateSkipped", "ab\x1b[0;0 Dx", 0, 2, {'x', 7, 0, 0}},
+                    Drawn{"HighByteAbandonsCsi", "\x1b[1;\xDBx", 0, 0, {0xDB, 7, 0, 0}},
+                    Drawn{"CursorColumnAndRow", "\x1b[7G\x1b[3dx", 2, 6, {'x', 7, 0, 0}},
+                    Drawn{"EraseCharacters", "abcd\r\x1b[41m\x1b[2X", 0, 1, {' ', 7, 4, 0}},
+                    Drawn{"SaveRestoreByEsc78",
+                          "\x1b[3;3H\x1b"
+                          "7\x1b[9;9H\x1b"
+                          "8x",
+                          2,
+                          2,
                           {'x', 7, 0, 0}},
+                    Drawn{
+                        "ThousandsOfParameters", "\x1b[" + repeat("1;", 5000) + "31mx", 0, 0, {'x', 7, 0, 1}},
                     Drawn{"HugeParameterClamped", "\x1b[99999999999;99999999999Hx", 24, 79, {' ', 7, 0, 0}}),
     [](const testing::TestParamInfo<Drawn>& i) { return i.param.name; });
 
@@ -103,6 +127,232 @@ TEST(AnsiTest, StripSauceKeepsOnlyTheArt) {
         {"bogus comment count", "art" + sauce(200), "art"},
     };
     for (const Case& c : cases) EXPECT_EQ(stripSauce(c.file), c.art) << c.name;
+}
+
+// Runs `art` through an interpreter with `options`, as one whole input.
+AnsiInterpreter interpret(std::string_view art, AnsiOptions options = {}) {
+    AnsiInterpreter in(options);
+    in.feed(art);
+    in.finish();
+    return in;
+}
+
+TEST(AnsiTest, WrapRules) {
+    const std::string full(80, 'X');
+    struct Case {
+        const char* name;
+        WrapRule wrap;
+        std::string tail;
+        int row, col; // where the 'Y' after `tail` lands
+    } cases[] = {
+        {"pc: forward after a full row", WrapRule::Pc, "\x1b[5C", 1, 5},
+        {"pc: CR LF after a full row", WrapRule::Pc, "\r\n", 2, 0},
+        {"pc: glyph after a full row", WrapRule::Pc, "", 1, 0},
+        {"terminal: forward after a full row", WrapRule::Terminal, "\x1b[5C", 0, 79},
+        {"terminal: CR LF after a full row", WrapRule::Terminal, "\r\n", 1, 0},
+        {"terminal: glyph after a full row", WrapRule::Terminal, "", 1, 0},
+        {"terminal: CR cancels the wrap", WrapRule::Terminal, "\r", 0, 0},
+    };
+    for (const Case& c : cases) {
+        AnsiOptions options;
+        options.wrap = c.wrap;
+        Frame f = interpret(full + c.tail + "Y", options).window(0);
+        EXPECT_EQ(f.at(c.row, c.col).ch, 'Y') << c.name;
+    }
+}
+
+std::string sauceRecord(uint8_t dataType, uint8_t flags) {
+    std::string s = "SAUCE00" + std::string(121, ' ');
+    s[94] = char(dataType);
+    s[104] = 0;
+    s[105] = char(flags);
+    return s;
+}
+
+TEST(AnsiTest, ChoosesTheRulesFromTheFile) {
+    struct Case {
+        const char* name;
+        std::string file;
+        WrapRule wrap;
+        bool utf8, ice;
+    } cases[] = {
+        {"plain text", "hello\r\n", WrapRule::Pc, false, false},
+        {"CP437 bytes", "\xC9\xCD\xBB\xDB", WrapRule::Pc, false, false},
+        {"SAUCE, no signs", "\x1b[1;31mx\x1a" + sauceRecord(1, 0), WrapRule::Pc, false, false},
+        {"SAUCE iCE flag", "x\x1a" + sauceRecord(1, 1), WrapRule::Pc, false, true},
+        {"iCE flag of a picture is not ours", "x\x1a" + sauceRecord(2, 1), WrapRule::Pc, false, false},
+        {"UTF-8 glyphs", "\u2554\u2550\u2557", WrapRule::Terminal, true, false},
+        {"UTF-8 with SAUCE", "\u2588\x1a" + sauceRecord(1, 0), WrapRule::Terminal, true, false},
+        {"bright foreground", "\x1b[91mx", WrapRule::Terminal, false, false},
+        {"bright background", "\x1b[104mx", WrapRule::Terminal, false, false},
+        {"256 colours", "\x1b[38;5;200mx", WrapRule::Terminal, false, false},
+        {"24-bit background, colon form", "\x1b[48:2::1:2:3mx", WrapRule::Terminal, false, false},
+        {"38 without 5 or 2 is no sign", "\x1b[38mx", WrapRule::Pc, false, false},
+    };
+    for (const Case& c : cases) {
+        AnsiOptions o = chooseOptions(c.file);
+        EXPECT_EQ(o.wrap, c.wrap) << c.name;
+        EXPECT_EQ(o.utf8, c.utf8) << c.name;
+        EXPECT_EQ(o.iceColours, c.ice) << c.name;
+    }
+}
+
+TEST(AnsiTest, ExtendedColoursTakeTheNearestPcColour) {
+    struct Case {
+        const char* sgr;
+        Cell want; // of an 'x' drawn after it
+    } cases[] = {
+        {"38;5;34", {'x', 2, 0, 0}},          // 00AF00: green, not blue
+        {"38;2;0;0;255", {'x', 1, 0, 0}},     // 0000FF: blue, not a reset
+        {"38;5;7", {'x', 7, 0, 0}},           // AAAAAA: white, not reverse
+        {"38;5;9", {'x', 4, 0, 1}},           // FF5555: bright red
+        {"38;5;196", {'x', 4, 0, 0}},         // FF0000: nearer dark red than FF5555
+        {"38;5;231", {'x', 7, 0, 1}},         // FFFFFF: bright white
+        {"38;5;240", {'x', 0, 0, 1}},         // 585858: dark grey
+        {"38:5:12", {'x', 1, 0, 1}},          // colon form: bright blue
+        {"38:2::255:255:85", {'x', 6, 0, 1}}, // colon form with an empty colour space: yellow
+        {"38:2:0:170:170", {'x', 3, 0, 0}},   // colon form without one: cyan
+        {"48;5;9", {'x', 7, 6, 0}}, // a background is one of the dark eight: FF5555 is nearest brown
+        {"48;2;255;255;255", {'x', 7, 7, 0}},
+        {"48:5:4", {'x', 7, 1, 0}},
+        {"38;5;34;1;44", {'x', 2, 1, 1}}, // codes after the colour still count
+        {"38:2::0:0:255;41", {'x', 1, 4, 0}},
+        {"1;38;5;300", {'x', 7, 0, 1}}, // out of range: taken as 255, near white
+    };
+    for (const Case& c : cases) {
+        Frame f = interpret(std::string("\x1b[") + c.sgr + "mx").window(0);
+        EXPECT_EQ(f.at(0, 0), c.want) << c.sgr;
+    }
+}
+
+TEST(AnsiTest, BrightBackgroundsShowDarkAndAreCounted) {
+    struct Case {
+        const char* name;
+        std::string art;
+        bool iceFromSauce;
+        size_t bright;
+        Cell first;
+    } cases[] = {
+        {"SGR 100-107", "\x1b[101mab\x1b[49mc", false, 2, {'a', 7, 4, 0}},
+        {"blink without iCE is no background", "\x1b[5;44mab", false, 0, {'a', 7, 1, 0}},
+        {"blink in iCE mode", "\x1b[?33h\x1b[5;44mab", false, 2, {'a', 7, 1, 0}},
+        {"iCE mode from SAUCE", "\x1b[5;42mabc", true, 3, {'a', 7, 2, 0}},
+        {"iCE mode switched off", "\x1b[?33h\x1b[?33l\x1b[5;44mab", false, 0, {'a', 7, 1, 0}},
+        {"overdrawn cells no longer count", "\x1b[101mab\r\x1b[0mx", false, 1, {'x', 7, 0, 0}},
+        {"an erase in a bright background", "\x1b[103m\x1b[K", false, 80, {' ', 7, 6, 0}},
+    };
+    for (const Case& c : cases) {
+        AnsiOptions options;
+        options.iceColours = c.iceFromSauce;
+        AnsiInterpreter in = interpret(c.art, options);
+        EXPECT_EQ(in.brightBackgroundCells(), c.bright) << c.name;
+        EXPECT_EQ(in.window(0).at(0, 0), c.first) << c.name;
+    }
+}
+
+TEST(AnsiTest, Utf8ArtDecodesToCp437) {
+    struct Case {
+        const char* name;
+        std::string art;
+        std::string cells; // the first row's bytes
+        size_t unmapped;
+    } cases[] = {
+        {"box and accents", "\u2554\u2550\u2557 h\u00e9", "\xC9\xCD\xBB h\x82", 0},
+        {"no CP437 form", "a\u20acb", "a?b", 1},
+        {"wide glyph keeps two cells", "\u6f22x", "? x", 1},
+        {"combining mark and BOM take no cell", "\ufeffe\u0301x", "ex", 0},
+        {"malformed bytes",
+         "a\xE2\x95"
+         "b\xFF"
+         "c",
+         "a?b?c", 2},
+        {"cut off at the end", "a\xE2\x95", "a?", 1},
+        {"overlong form", "\xC0\xAFx", "??x", 2},
+    };
+    for (const Case& c : cases) {
+        AnsiOptions options;
+        options.utf8 = true;
+        AnsiInterpreter in = interpret(c.art, options);
+        Frame f = in.window(0);
+        std::string row;
+        for (size_t col = 0; col < c.cells.size(); ++col) row += char(f.at(0, int(col)).ch);
+        EXPECT_EQ(row, c.cells) << c.name;
+        EXPECT_EQ(in.unmappedGlyphs(), c.unmapped) << c.name;
+    }
+}
+
+// Art of `rows` rows, each starting with its number ("0000", "0001", ...).
+std::string numberedRows(int rows) {
+    std::string art;
+    char line[16];
+    for (int r = 0; r < rows; ++r) {
+        std::snprintf(line, sizeof line, "%04d\r\n", r);
+        art += line;
+    }
+    return art;
+}
+
+std::string rowLabel(const Frame& f, int row) {
+    std::string s;
+    for (int c = 0; c < 4; ++c) s += char(f.at(row, c).ch);
+    return s;
+}
+
+TEST(AnsiTest, CanvasGrowsPastTheScreenUpToItsCap) {
+    AnsiInterpreter in = interpret(numberedRows(711));
+    EXPECT_EQ(in.height(), 711);
+    EXPECT_FALSE(in.clipped());
+    Frame f = in.window(700);
+    EXPECT_EQ(rowLabel(f, 0), "0700");
+    EXPECT_EQ(rowLabel(f, 10), "0710");
+    EXPECT_EQ(f.at(11, 0), BLANK); // past the art
+    // Cursor movement alone draws nothing.
+    EXPECT_EQ(interpret("x\r\n\r\n\x1b[40B").height(), 1);
+
+    AnsiInterpreter deep =
+        interpret("top\x1b[99999;1Hlost\x1b[H\x1b[" + std::to_string(MAX_ART_ROWS) + "Hlast");
+    EXPECT_TRUE(deep.clipped());
+    EXPECT_EQ(deep.height(), MAX_ART_ROWS);
+    EXPECT_EQ(deep.window(MAX_ART_ROWS - 1).at(0, 0).ch, 'l');
+    EXPECT_EQ(deep.window(0).at(0, 0).ch, 't');
+}
+
+TEST(AnsiTest, ScreenScrollsUpAtTheBottom) {
+    AnsiOptions options;
+    options.screen = true;
+    AnsiInterpreter in = interpret(numberedRows(30), options);
+    Frame f = in.window(0);
+    // 30 lines and a final line feed: rows 6-29 above an empty last row.
+    EXPECT_EQ(rowLabel(f, 0), "0006");
+    EXPECT_EQ(rowLabel(f, 23), "0029");
+    EXPECT_EQ(f.at(24, 0), BLANK);
+
+    // By the PC rule a glyph in the last cell scrolls at once; cursor moves never scroll.
+    in = interpret("\x1b[25;80HZ\x1b[99B\x1b[44m\x1b[K", options);
+    f = in.window(0);
+    EXPECT_EQ(f.at(23, 79).ch, 'Z');
+    EXPECT_EQ(f.at(24, 0), (Cell{' ', 7, 1, 0}));
+}
+
+TEST(AnsiTest, ReportsOnlyChangesOfTheScreen) {
+    AnsiInterpreter in(AnsiOptions{});
+    EXPECT_FALSE(in.takeChanged());
+    in.feed("a");
+    EXPECT_TRUE(in.takeChanged());
+    in.feed("\x1b[31m\x1b[H\x1b]0;t\x07");
+    EXPECT_FALSE(in.takeChanged());
+    in.feed("\x1b[0ma"); // the same cell again
+    EXPECT_FALSE(in.takeChanged());
+}
+
+TEST(AnsiTest, HostileInputStaysBounded) {
+    // Megabytes of one unterminated OSC hide everything after them.
+    AnsiInterpreter osc = interpret("\x1b]" + std::string(8 << 20, 'A'));
+    EXPECT_EQ(osc.height(), 0);
+    // Megabytes of line feeds and glyphs stop at the row cap.
+    AnsiInterpreter tall = interpret(repeat("x\n", 3 << 20));
+    EXPECT_EQ(tall.height(), MAX_ART_ROWS);
+    EXPECT_TRUE(tall.clipped());
 }
 
 } // namespace
