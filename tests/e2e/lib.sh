@@ -109,6 +109,9 @@ e2e_viewer_running() { [[ ! -s "$E2E_STATUS" ]]; }
 # e2e_start can run the viewer again in the same test.
 e2e_stop() {
     e2e_cleanup
+    # kill-server returns before the server has gone, and a new session on
+    # the same socket can reach the dying server; the next one gets its own.
+    E2E_SOCKET="cellcine-e2e-$$-$RANDOM"
     rm -f "$E2E_STATUS"
 }
 
