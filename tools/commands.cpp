@@ -12,7 +12,9 @@ commands:
   info FILE...                      header, cues, string tables and duration
   check FILE...                     whether the viewer loads each FILE, and if not, why
   make -o OUT SOURCE...             build a movie from a description, .ans art or a recording
-  export --asciicast FILE -o OUT    write the timeline as an asciicast v2 recording
+  export FORMAT FILE -o OUT         write the playback as an asciicast recording
+                                    (--asciicast), a PNG picture (--png) or an
+                                    animated GIF (--gif)
 
 'cmvtool help COMMAND' or 'cmvtool COMMAND --help' describes a command;
 'cmvtool --version' prints the version.
