@@ -95,10 +95,10 @@ std::optional<double> positiveNumber(const std::string& text) {
     return v;
 }
 
-// Makes `output` from the recording `source`; warnings go to `err`.
+// Plays the recording `source` into `movie`; warnings go to `err`. Returns
+// the exit status.
 int makeFromRecording(const std::string& source, RecordingKind kind, const RecordingOptions& timing,
-                      const std::string& output, std::ostream& out, std::ostream& err) {
-    MovieData movie;
+                      MovieData& movie, std::ostream& err) {
     RecordingReport report;
     RecordingOpener open = [&](std::string& why) -> std::unique_ptr<ByteSource> {
         return OwnedFileSource::open(source, why);
@@ -113,7 +113,50 @@ int makeFromRecording(const std::string& source, RecordingKind kind, const Recor
     }
     for (const std::string& w : report.warnings)
         err << "cmvtool make: " << source << ": warning: " << w << "\n";
-    return writeOutput("make", output, serializeMovie(movie), out, err);
+    return EXIT_OK;
+}
+
+// Builds `movie` from the description `source`, refusing an `output` that is
+// a file it names. Returns the exit status.
+int makeFromDescription(const std::string& source, const std::string& output, MovieData& movie,
+                        std::ostream& err) {
+    std::string text, why;
+    if (!readWholeFile(source, text, why)) {
+        err << "cmvtool make: cannot read " << source << ": " << why << "\n";
+        return EXIT_USAGE;
+    }
+    std::vector<std::string> named; // the files the description reads
+    SourceReader readNamed = [&](const std::string& path, std::string& bytes, std::string& whyNot) {
+        named.push_back(path);
+        return readWholeFile(path, bytes, whyNot);
+    };
+    SourceError error;
+    if (!parseDescription(text, source, readNamed, movie, error)) {
+        err << "cmvtool make: " << error.message << "\n";
+        return error.io ? EXIT_USAGE : EXIT_INVALID;
+    }
+    return refuseInputAsOutput("make", output, named, err);
+}
+
+// Builds `movie` from the ANSI art files `sources` as `art` says; warnings go
+// to `err`. Returns the exit status.
+int makeFromArt(const std::vector<std::string>& sources, const ArtMovieOptions& art, MovieData& movie,
+                std::ostream& err) {
+    std::vector<ArtFile> files(sources.size());
+    std::string why;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        files[i].name = sources[i];
+        if (!readWholeFile(sources[i], files[i].bytes, why)) {
+            err << "cmvtool make: cannot read " << sources[i] << ": " << why << "\n";
+            return EXIT_USAGE;
+        }
+    }
+    std::vector<std::string> warnings;
+    bool built = buildArtMovie(files, art, movie, warnings, why);
+    for (const std::string& w : warnings) err << "cmvtool make: " << w << "\n";
+    if (built) return EXIT_OK;
+    err << "cmvtool make: " << why << "\n";
+    return EXIT_INVALID;
 }
 
 // Takes --wrap, --scroll or --baud into `art`; false with `why` for a bad
@@ -149,12 +192,9 @@ bool parseArtOption(const GivenOption& o, ArtMovieOptions& art, std::string& why
 
 int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     static const std::vector<OptionSpec> options = {
-        {'o', "output", OptionSpec::Value::Required},
-        {0, "hold", OptionSpec::Value::Required},
-        {0, "idle-limit", OptionSpec::Value::Required},
-        {0, "speed", OptionSpec::Value::Required},
-        {0, "wrap", OptionSpec::Value::Required},
-        {0, "scroll", OptionSpec::Value::Optional},
+        {'o', "output", OptionSpec::Value::Required},   {0, "hold", OptionSpec::Value::Required},
+        {0, "idle-limit", OptionSpec::Value::Required}, {0, "speed", OptionSpec::Value::Required},
+        {0, "wrap", OptionSpec::Value::Required},       {0, "scroll", OptionSpec::Value::Optional},
         {0, "baud", OptionSpec::Value::Required},
     };
     ParsedArgs parsed;
@@ -211,45 +251,13 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (timingGiven && !recording)
         return usageError("make", "--idle-limit and --speed apply to recordings only", err);
     if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
-    if (recording) return makeFromRecording(sources[0], *recording, timing, output, out, err);
-
+    art.hold = hold;
     MovieData movie;
-    if (ansCount == 0) {
-        std::string text;
-        if (!readWholeFile(sources[0], text, why)) {
-            err << "cmvtool make: cannot read " << sources[0] << ": " << why << "\n";
-            return EXIT_USAGE;
-        }
-        std::vector<std::string> named; // the files the description reads
-        SourceReader readNamed = [&](const std::string& path, std::string& bytes, std::string& whyNot) {
-            named.push_back(path);
-            return readWholeFile(path, bytes, whyNot);
-        };
-        SourceError error;
-        if (!parseDescription(text, sources[0], readNamed, movie, error)) {
-            err << "cmvtool make: " << error.message << "\n";
-            return error.io ? EXIT_USAGE : EXIT_INVALID;
-        }
-        if (int status = refuseInputAsOutput("make", output, named, err)) return status;
-    } else {
-        std::vector<ArtFile> files(sources.size());
-        for (size_t i = 0; i < sources.size(); ++i) {
-            files[i].name = sources[i];
-            if (!readWholeFile(sources[i], files[i].bytes, why)) {
-                err << "cmvtool make: cannot read " << sources[i] << ": " << why << "\n";
-                return EXIT_USAGE;
-            }
-        }
-        art.hold = hold;
-        std::vector<std::string> warnings;
-        bool built = buildArtMovie(files, art, movie, warnings, why);
-        for (const std::string& w : warnings) err << "cmvtool make: " << w << "\n";
-        if (!built) {
-            err << "cmvtool make: " << why << "\n";
-            return EXIT_INVALID;
-        }
-    }
-    int status = writeOutput("make", output, serializeMovie(movie), out, err);
+    int status = recording       ? makeFromRecording(sources[0], *recording, timing, movie, err)
+                 : ansCount == 0 ? makeFromDescription(sources[0], output, movie, err)
+                                 : makeFromArt(sources, art, movie, err);
+    if (status != EXIT_OK) return status;
+    status = writeOutput("make", output, serializeMovie(movie), out, err);
     if (status == EXIT_OK)
         for (const std::string& warning : cueWarnings(movie))
             err << "cmvtool make: warning: " << warning << "\n";
