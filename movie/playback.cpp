@@ -21,12 +21,9 @@ void drawCue(const Frame& frame, uint32_t width, uint32_t height, bool skipBlank
         }
 }
 
-// Enter, space and ESC skip to the end; only the key's low byte counts.
-bool isSkipKey(int key) {
-    if (key < 0) return false;
-    uint8_t low = uint8_t(key);
-    return low == '\n' || low == ' ' || low == 27;
-}
+// Enter, space, ESC and "q" skip to the end. Only typed bytes count: a
+// function key whose code merely ends in one of these bytes is no skip.
+bool isSkipKey(int key) { return key == '\n' || key == ' ' || key == 27 || key == 'q'; }
 
 } // namespace
 
@@ -48,6 +45,7 @@ void Movie::play(PlaybackIo& io) {
             if (cue.end >= t) pending = true;
         }
         if (drew) io.flush();
+        // The tick ends at an absolute deadline, TICK_MS after its start.
         waitSince(clock, tickStart, TICK_MS);
         bool skip = isSkipKey(io.pollKey());
         // The largest tick has no successor: the timeline ends there.

@@ -20,6 +20,10 @@ void installStopSignals() {
 
 int stopSignal() { return pendingStop; }
 
+void requestStop(int sig) {
+    if (!pendingStop) pendingStop = sig;
+}
+
 void reraiseStopSignal() {
     int sig = pendingStop;
     if (!sig) return;

@@ -43,9 +43,7 @@ const char* const CHECK_HELP = R"(usage: cmvtool check FILE
 Reads FILE exactly as the viewer's loader does. A valid movie is reported
 with warnings about cues that will not show what their author meant; an
 invalid one is reported with the field and byte offset where it goes wrong.
-The viewer opens movies for reading and writing: a valid file that cannot be
-opened that way is reported as not loadable.
-exit status: 0 valid, 1 invalid or not loadable, 2 usage or I/O error
+exit status: 0 valid, 1 invalid, 2 usage or I/O error
 )";
 
 const char* const MAKE_HELP = R"(usage: cmvtool make -o OUT DESCRIPTION
@@ -184,14 +182,6 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     MovieData movie;
     uint64_t bytes = 0;
     if (int status = loadMovie("check", args[0], movie, bytes, err)) return status;
-    File writable;
-    std::string why;
-    if (!writable.open(args[0].c_str(), File::Mode::ReadWrite, &why)) {
-        err << "cmvtool check: " << args[0]
-            << " is a valid movie, but the viewer opens movies for reading and "
-            << "writing and cannot open it that way: " << why << "\n";
-        return EXIT_INVALID;
-    }
     out << args[0] << ": valid: " << movie.frameCount << " frames, " << movie.width << " x " << movie.height
         << ", " << movie.cues.size() << " cues, " << ticksPlayed(movie) << " ticks\n";
     if (movie.frameCount == 0) out << "warning: no frames: the viewer's frame keys need at least one\n";

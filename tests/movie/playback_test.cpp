@@ -100,10 +100,11 @@ class PlaybackTest : public testing::Test {
         fill(m->frames[2], {'B', 7, 0, 0});
         m->frameCount = 3;
     }
-    // Plays the movie, then checks no sleep was longer than 1 ms.
+    // Plays the movie, then checks each tick slept at most once: it blocks
+    // until its deadline instead of polling the clock.
     void play() {
         m->play(io);
-        EXPECT_LE(io.fake.longestSleep, 1u);
+        EXPECT_LE(io.fake.sleeps, ticks());
     }
     // Polls made, i.e. ticks played.
     size_t ticks() const { return io.pollTimes.size(); }
@@ -203,17 +204,18 @@ TEST_F(PlaybackTest, SkipJumpsToTheLastEndAndPlaysItOnceMore) {
     EXPECT_TRUE(sameCells(io.shots[1], m->frames[1]));
 }
 
-TEST_F(PlaybackTest, SkipKeysAreTheLowBytesOfEnterSpaceAndEsc) {
+TEST_F(PlaybackTest, SkipKeysAreEnterSpaceEscAndQ) {
     struct Case {
         int key;
         bool skips;
     } cases[] = {
-        {10, true},      {32, true},     {27, true},
-        {0x120, true},   // a key code whose low byte is a space
-        {0x11B, true},   // ... or ESC
+        {10, true},      {32, true},   {27, true},     {'q', true},
+        {0x120, false},  // a function key whose code ends in a space byte
+        {0x11B, false},  // ... or in ESC (F19, Shift+F7 on xterm)
+        {0x171, false},  // ... or in "q"
         {0x11CB, false}, // keypad Enter as defined for the viewer: not translated here
-        {13, false},     {'p', false},   {0x157, false}, // curses' own keypad Enter
-        {-1, false},     {0x100, false},
+        {13, false},     {'p', false}, {'Q', false},   {0x157, false}, // curses' own keypad Enter
+        {-1, false},     {-2, false},  {0x100, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key);
