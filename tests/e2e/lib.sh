@@ -26,13 +26,15 @@ e2e_cleanup() { e2e_tmux kill-server 2>/dev/null || true; }
 trap e2e_cleanup EXIT
 
 # e2e_start [TERM] : runs $CELLCINE in $E2E_WORK inside a wrapper shell that
-# records the exit status (tmux may lose it) and outlives a Ctrl-C.
+# records the exit status (tmux may lose it) and the terminal's modes after
+# the viewer (in $E2E_STATUS.stty), and outlives a Ctrl-C.
 e2e_start() {
     local term=${1:-tmux-256color}
     local conf="$E2E_WORK/tmux.conf"
     printf 'set -g default-terminal %s\nset -g escape-time 0\nset -g remain-on-exit on\n' "$term" >"$conf"
+    rm -f "$E2E_STATUS.stty"
     e2e_tmux -f "$conf" new-session -d -x 80 -y 25 \
-        "cd '$E2E_WORK' && sh -c 'trap : INT; \"\$0\"; echo \$? >\"\$1\"' '$CELLCINE' '$E2E_STATUS'"
+        "cd '$E2E_WORK' && sh -c 'trap : INT; \"\$0\"; s=\$?; stty -a >\"\$1.stty\" 2>&1; echo \$s >\"\$1\"' '$CELLCINE' '$E2E_STATUS'"
 }
 
 # e2e_capture [-e] : the screen as text (with -e, SGR colour codes too).
@@ -98,7 +100,7 @@ e2e_viewer_running() { [[ ! -s "$E2E_STATUS" ]]; }
 # e2e_start can run the viewer again in the same test.
 e2e_stop() {
     e2e_cleanup
-    rm -f "$E2E_STATUS"
+    rm -f "$E2E_STATUS" "$E2E_STATUS.stty"
 }
 
 # e2e_viewer_pid : the process id of the running viewer.
@@ -126,13 +128,19 @@ e2e_record_output() {
 }
 
 # e2e_expect_restored : after the viewer has ended, the terminal is back in
-# its normal state: main screen, normal keypad and cursor keys, and the
-# cursor shown again (seen in the output recorded by e2e_record_output; the
-# viewer itself never shows the cursor outside the load prompt).
+# its normal state: main screen, normal keypad and cursor keys, flow control,
+# line input and echo on again, and the cursor shown again (seen in the
+# output recorded by e2e_record_output; the viewer itself never shows the
+# cursor outside the load prompt).
 e2e_expect_restored() {
-    local modes deadline=$((SECONDS + 10))
+    local modes flag deadline=$((SECONDS + 10))
     modes=$(e2e_tmux display -p '#{alternate_on}#{keypad_flag}#{keypad_cursor_flag}')
     [[ "$modes" == 000 ]] || fail "terminal not restored: alternate screen, keypad, cursor keys = $modes"
+    [[ -s "$E2E_STATUS.stty" ]] || fail "the terminal modes after the viewer were not recorded"
+    for flag in ixon icanon echo; do
+        grep -qw -- "$flag" "$E2E_STATUS.stty" && ! grep -qw -- "-$flag" "$E2E_STATUS.stty" ||
+            fail "terminal mode $flag not restored: $(cat "$E2E_STATUS.stty")"
+    done
     while ! grep -q $'\e\\[?25h' "$E2E_WORK/output.log"; do
         ((SECONDS < deadline)) || fail "the cursor was never shown again"
         sleep 0.05

@@ -125,6 +125,22 @@ TEST_F(TerminalTest, StartupSetsInputModes) {
     EXPECT_LE(get_escdelay(), 50) << "a lone ESC must not be held back for long";
 }
 
+TEST(TerminalKeys, EscapeDelayIsEscdelayWhenSetElse25Ms) {
+    struct Case {
+        const char* env;
+        int ms;
+    };
+    for (auto c : {Case{"200", 200}, Case{"0", 0}, Case{"soon", 25}, Case{nullptr, 25}}) {
+        if (c.env)
+            setenv("ESCDELAY", c.env, 1);
+        else
+            unsetenv("ESCDELAY");
+        startHeadless("xterm-256color");
+        EXPECT_EQ(get_escdelay(), c.ms) << (c.env ? c.env : "unset");
+    }
+    unsetenv("ESCDELAY");
+}
+
 TEST_F(TerminalTest, FlushPutsEveryByteInItsOwnCellAsItsGlyph) {
     // Bytes 0-255 laid out row by row from row 1, each in a different colour.
     for (int b = 0; b < 256; ++b) {
