@@ -30,8 +30,8 @@ bool isSkipKey(int key) { return key == '\n' || key == ' ' || key == 27 || key =
 void Movie::play(PlaybackIo& io) {
     Clock& clock = io.clock();
     int32_t lastEnd = 0;
+    uint32_t tickStart = clock.now();
     for (int32_t t = 0;;) {
-        uint32_t tickStart = clock.now();
         bool drew = false;
         bool pending = false;
         for (const Cue& cue : cues) {
@@ -45,11 +45,16 @@ void Movie::play(PlaybackIo& io) {
             if (cue.end >= t) pending = true;
         }
         if (drew) io.flush();
-        // The tick ends at an absolute deadline, TICK_MS after its start.
+        // The tick ends at an absolute deadline, TICK_MS after its start. A
+        // tick that was on time hands its deadline to the next as its start,
+        // so a late wake-up is not added to the timeline; one whose drawing
+        // ran past the deadline is not caught up: the next starts when it ends.
+        bool overran = clock.now() - tickStart >= TICK_MS;
         waitSince(clock, tickStart, TICK_MS);
         bool skip = isSkipKey(io.pollKey());
         // The largest tick has no successor: the timeline ends there.
         if (!pending || t == INT_MAX || io.stopRequested()) return;
         t = skip ? lastEnd : t + 1;
+        tickStart = overran ? clock.now() : tickStart + TICK_MS;
     }
 }

@@ -32,6 +32,7 @@ class FakeIo final : public PlaybackIo {
             ADD_FAILURE() << "playback still running after " << maxPolls << " ticks";
             braked = true;
         }
+        fake.t += pollCost;
         auto key = keys.find(pollTimes.size() - 1);
         return key == keys.end() ? -1 : key->second;
     }
@@ -46,6 +47,7 @@ class FakeIo final : public PlaybackIo {
     VirtualClock fake{START_MS};
     std::map<size_t, int> keys;           // poll number -> key code
     std::map<size_t, uint32_t> flushCost; // flush number -> ms it takes
+    uint32_t pollCost = 0;                // ms each key poll takes
     std::vector<uint32_t> pollTimes;      // clock reading at each key poll
     std::vector<size_t> flushTicks;       // polls made before each flush
     std::vector<Frame> shots;             // the screen buffer at each flush
@@ -303,6 +305,20 @@ TEST_F(PlaybackTest, TicksLastTenMsFromTheirStartAndLateOnesAreNotCaughtUp) {
     std::vector<uint32_t> sinceStart;
     for (uint32_t t : io.pollTimes) sinceStart.push_back(t - 0xFFFFFFF6);
     EXPECT_EQ(sinceStart, (std::vector<uint32_t>{10, 35, 45, 55, 65, 75}));
+}
+
+TEST_F(PlaybackTest, TimeLostAfterATicksDeadlineIsNotAddedToTheTimeline) {
+    // Each key poll (standing for a late wake-up) takes 3 ms: the ticks still
+    // end every 10 ms, and even a 7 ms loss leaves the next tick 3 ms to draw.
+    for (uint32_t cost : {3u, 7u}) {
+        io = FakeIo{};
+        io.pollCost = cost;
+        m->cues = {cue(0, 0, 3)};
+        play();
+        EXPECT_EQ(io.pollTimes, (std::vector<uint32_t>{START_MS + 10, START_MS + 20, START_MS + 30,
+                                                       START_MS + 40, START_MS + 50}))
+            << "poll cost " << cost;
+    }
 }
 
 TEST_F(PlaybackTest, StopRequestEndsPlaybackAfterTheCurrentTick) {
