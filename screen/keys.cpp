@@ -60,6 +60,8 @@ int cursesKey(bool wait) {
     if (wait) nodelay(stdscr, FALSE);
     int c = wgetch(stdscr);
     if (wait) nodelay(stdscr, TRUE);
+    // A resized stdscr has lost or blanked cells the last flush wrote.
+    if (c == KEY_RESIZE) forgetFlushedScreen();
     return c == ERR ? NO_KEY : c;
 }
 

@@ -19,6 +19,10 @@ namespace {
 SCREEN* terminalScreen = nullptr;
 bool unicodeGlyphs = false;
 bool brightColours = false;
+// The cells the last flush left in stdscr; flushedKnown is false while
+// something else may have drawn there since.
+Frame flushedCells;
+bool flushedKnown = false;
 
 // curses numbers red 1 and blue 4; PC text mode numbers them the other way.
 constexpr short PC_TO_CURSES[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -115,6 +119,7 @@ void initScreen(FILE* out, FILE* in, const char* term) {
         std::exit(1);
     }
     set_term(terminalScreen);
+    forgetFlushedScreen();
     start_color();
     setClip(0, SCREEN_COLS - 1, 0, SCREEN_ROWS - 1);
     defineColourPairs();
@@ -150,15 +155,26 @@ void applyAttribute(uint16_t fg, uint16_t bg, uint8_t bright) {
 }
 
 void flushScreen() {
+    // Cells that hold what the last flush gave them need not be given it
+    // again: an idle viewer redraws an unchanged screen ten times a second.
+    bool allKnown = flushedKnown;
+    flushedKnown = true;
     for (int col = 0; col < SCREEN_COLS; ++col)
         for (int row = 0; row < SCREEN_ROWS; ++row) {
+            const Cell& cell = screenCells.at(row, col);
+            if (allKnown && cell == flushedCells.at(row, col)) continue;
             // On a terminal smaller than 80 x 25 the move fails; adding the
             // glyph anyway would write it wherever the cursor last was.
-            if (wmove(stdscr, row, col) == ERR) continue;
-            const Cell& cell = screenCells.at(row, col);
+            if (wmove(stdscr, row, col) == ERR) {
+                flushedKnown = false;
+                continue;
+            }
             Look look = lookFor(cell.fg, cell.bg, cell.bright);
             wattrset(stdscr, COLOR_PAIR(look.pair) | look.attr);
             addGlyph(cell.ch, look.attr, look.pair);
+            flushedCells.at(row, col) = cell;
         }
     wrefresh(stdscr);
 }
+
+void forgetFlushedScreen() { flushedKnown = false; }

@@ -41,8 +41,12 @@ void applyAttribute(uint16_t fg, uint16_t bg, uint8_t bright);
 // The escape delay in ms: `env` (the ESCDELAY variable) when it is a whole
 // number from 0 to 10000, else 25.
 int escapeDelayMs(const char* env);
-// Copies all 2000 buffer cells to stdscr and refreshes the terminal once.
+// Copies the buffer to stdscr (all 2000 cells, skipping those that still
+// hold what the previous flush gave them) and refreshes the terminal once.
 void flushScreen();
+// Makes the next flush copy every cell: for after anything but flushScreen
+// has drawn into stdscr, or resized it.
+void forgetFlushedScreen();
 
 // Reads a key press without waiting: a TypedKey code (NO_KEY when none is
 // waiting). Records a hang-up as SIGHUP when the terminal has gone.

@@ -20,6 +20,8 @@ constexpr int NAME_COL = 24;
 // typed so far at row 1, column 24, with the cursor after it. False when the
 // terminal is too small to show the name there.
 bool drawPrompt(const std::string& typed) {
+    // The name is drawn into stdscr directly, not through the buffer.
+    forgetFlushedScreen();
     clearScreen();
     setColor(7, 0, 1);
     setCursor(1, 2);
@@ -75,6 +77,7 @@ void promptAndLoad() {
 
     curs_set(0);
     keypad(stdscr, TRUE);
+    forgetFlushedScreen();
 
     if (stopSignal() || entry == Entry::Cancelled) return;
     // A name that cannot be shown counts as an empty entry.

@@ -192,6 +192,21 @@ TEST_F(TerminalTest, FlushShowsKnownGlyphsAndColours) {
         << "the byte-0 case is a blank too";
 }
 
+TEST_F(TerminalTest, FlushSkipsCellsItLeftUnchangedUntilToldToForget) {
+    screenCells.at(2, 3) = {'a', 2, 0, 0};
+    flushScreen();
+    // Drawn into stdscr behind the buffer's back, as the load prompt does.
+    mvwaddch(stdscr, 2, 3, 'z');
+    mvwaddch(stdscr, 4, 4, 'z');
+    screenCells.at(4, 4) = {'b', 2, 0, 0};
+    flushScreen();
+    EXPECT_EQ(cursesCellAt(2, 3).wc, L'z') << "an unchanged cell is not copied again";
+    EXPECT_EQ(cursesCellAt(4, 4).wc, L'b') << "a changed cell is";
+    forgetFlushedScreen();
+    flushScreen();
+    EXPECT_EQ(cursesCellAt(2, 3).wc, L'a');
+}
+
 TEST_F(TerminalTest, FlushSurvivesATerminalSmallerThanTheBuffer) {
     resizeterm(10, 30);
     screenCells.at(5, 5) = {'x', 7, 0, 0};
