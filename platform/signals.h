@@ -1,8 +1,8 @@
-// Ctrl-C, SIGTERM and SIGHUP: the handler only records the signal; the
-// program notices it at its next poll, restores the terminal and ends.
+// Ctrl-C, Ctrl-\, SIGTERM and SIGHUP: the handler only records the signal;
+// the program notices it at its next poll, restores the terminal and ends.
 #pragma once
 
-// Installs the handlers for SIGINT, SIGTERM and SIGHUP (without SA_RESTART,
+// Installs the handlers for SIGINT, SIGQUIT, SIGTERM and SIGHUP (without SA_RESTART,
 // so a blocking read returns early).
 void installStopSignals();
 // The signal that asked the program to end, or 0.
