@@ -11,7 +11,7 @@
 # Target: within 0.5% of the ideal, and CPU_TARGET_PCT (below) of one core at
 # most: the figure the viewer reached when its waits still polled the clock
 # every millisecond. Exits 1 when missed.
-CPU_TARGET_PCT=10
+CPU_TARGET_PCT=6
 : "${CMVFIXTURE:?CMVFIXTURE must point at the fixture writer}"
 BENCH_NAME=playback
 source "$(dirname "$0")/lib.sh"
