@@ -65,6 +65,7 @@ int cursesKey(bool wait) {
     return c == ERR ? NO_KEY : c;
 }
 
+// The one key reader over stdscr, kept for the program's life.
 KeyReader& keyReader() {
     static KeyReader reader(cursesKey);
     return reader;

@@ -38,6 +38,7 @@ std::vector<TypedKey> readAll(std::vector<std::vector<int>> bursts) {
     return keys;
 }
 
+// The codes of `keys`, in order.
 std::vector<int> codes(const std::vector<TypedKey>& keys) {
     std::vector<int> out;
     for (const TypedKey& k : keys) out.push_back(k.code);

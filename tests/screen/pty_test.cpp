@@ -28,6 +28,7 @@ struct Pty {
     int slave() const { return fileno(in); }
 };
 
+// Opens a new pty pair; on failure `in` and `out` stay null.
 Pty openPty() {
     Pty p;
     p.master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -42,6 +43,7 @@ Pty openPty() {
     return p;
 }
 
+// Whether the terminal `fd` has XON/XOFF flow control on.
 bool flowControlOn(int fd) {
     termios modes{};
     EXPECT_EQ(tcgetattr(fd, &modes), 0);

@@ -29,12 +29,14 @@ Entry edit(const std::vector<TypedKey>& keys, size_t maxBytes = MAX_TYPED_NAME) 
     return {NameEditor::Outcome::Editing, editor.text()};
 }
 
+// The keys that type the ASCII text `s`.
 std::vector<TypedKey> typed(const std::string& s) {
     std::vector<TypedKey> keys;
     for (char c : s) keys.push_back(ascii(c));
     return keys;
 }
 
+// `a` followed by `b`.
 std::vector<TypedKey> operator+(std::vector<TypedKey> a, const std::vector<TypedKey>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
