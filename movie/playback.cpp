@@ -7,6 +7,10 @@
 namespace {
 
 constexpr uint32_t TICK_MS = 10;
+// How far behind its schedule playback may fall through no fault of its own
+// drawing (a late wake-up, a busy machine) and still catch up; beyond it (a
+// suspended program, say) the timeline carries on from where it is.
+constexpr uint32_t MAX_CATCH_UP_MS = 250;
 
 // Draws `frame`'s visible cells over the buffer, leaving blanks alone when
 // the cue asks for it.
@@ -30,8 +34,10 @@ bool isSkipKey(int key) { return key == '\n' || key == ' ' || key == 27 || key =
 void Movie::play(PlaybackIo& io) {
     Clock& clock = io.clock();
     int32_t lastEnd = 0;
+    // Each tick is scheduled to start where the one before it was due to end.
     uint32_t tickStart = clock.now();
     for (int32_t t = 0;;) {
+        uint32_t began = clock.now();
         bool drew = false;
         bool pending = false;
         for (const Cue& cue : cues) {
@@ -45,16 +51,17 @@ void Movie::play(PlaybackIo& io) {
             if (cue.end >= t) pending = true;
         }
         if (drew) io.flush();
-        // The tick ends at an absolute deadline, TICK_MS after its start. A
-        // tick that was on time hands its deadline to the next as its start,
-        // so a late wake-up is not added to the timeline; one whose drawing
-        // ran past the deadline is not caught up: the next starts when it ends.
-        bool overran = clock.now() - tickStart >= TICK_MS;
+        // A tick whose own drawing takes TICK_MS or more is not caught up:
+        // the next starts when it ends.
+        bool overran = clock.now() - began >= TICK_MS;
+        // The tick ends at an absolute deadline, TICK_MS after its start.
         waitSince(clock, tickStart, TICK_MS);
         bool skip = isSkipKey(io.pollKey());
         // The largest tick has no successor: the timeline ends there.
         if (!pending || t == INT_MAX || io.stopRequested()) return;
         t = skip ? lastEnd : t + 1;
-        tickStart = overran ? clock.now() : tickStart + TICK_MS;
+        uint32_t now = clock.now();
+        bool lost = now - (tickStart + TICK_MS) > MAX_CATCH_UP_MS;
+        tickStart = overran || lost ? now : tickStart + TICK_MS;
     }
 }

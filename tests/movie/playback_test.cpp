@@ -32,7 +32,9 @@ class FakeIo final : public PlaybackIo {
             ADD_FAILURE() << "playback still running after " << maxPolls << " ticks";
             braked = true;
         }
-        fake.t += pollCost;
+        fake.t += everyPollCost;
+        auto cost = pollCost.find(pollTimes.size() - 1);
+        if (cost != pollCost.end()) fake.t += cost->second;
         auto key = keys.find(pollTimes.size() - 1);
         return key == keys.end() ? -1 : key->second;
     }
@@ -47,7 +49,8 @@ class FakeIo final : public PlaybackIo {
     VirtualClock fake{START_MS};
     std::map<size_t, int> keys;           // poll number -> key code
     std::map<size_t, uint32_t> flushCost; // flush number -> ms it takes
-    uint32_t pollCost = 0;                // ms each key poll takes
+    std::map<size_t, uint32_t> pollCost;  // poll number -> ms it takes
+    uint32_t everyPollCost = 0;           // ms every key poll takes
     std::vector<uint32_t> pollTimes;      // clock reading at each key poll
     std::vector<size_t> flushTicks;       // polls made before each flush
     std::vector<Frame> shots;             // the screen buffer at each flush
@@ -307,17 +310,32 @@ TEST_F(PlaybackTest, TicksLastTenMsFromTheirStartAndLateOnesAreNotCaughtUp) {
     EXPECT_EQ(sinceStart, (std::vector<uint32_t>{10, 35, 45, 55, 65, 75}));
 }
 
-TEST_F(PlaybackTest, TimeLostAfterATicksDeadlineIsNotAddedToTheTimeline) {
-    // Each key poll (standing for a late wake-up) takes 3 ms: the ticks still
-    // end every 10 ms, and even a 7 ms loss leaves the next tick 3 ms to draw.
-    for (uint32_t cost : {3u, 7u}) {
+TEST_F(PlaybackTest, TimeLostAfterATicksDeadlineIsCaughtUpUnlessItIsLong) {
+    // Time lost in a key poll stands for a late wake-up from the tick's wait.
+    struct Case {
+        const char* what;
+        uint32_t every;                  // ms every poll takes
+        std::map<size_t, uint32_t> once; // poll number -> ms it takes
+        std::vector<uint32_t> polls;     // ms from the start to each poll
+    } cases[] = {
+        {"3 ms every tick", 3, {}, {10, 20, 30, 40, 50}},
+        {"7 ms every tick still leaves 3 ms to draw", 7, {}, {10, 20, 30, 40, 50}},
+        // Ticks 2 and 3 were due by the time the poll returned: they play at
+        // once, and tick 4 is back on the schedule.
+        {"25 ms once", 0, {{1, 25}}, {10, 20, 45, 45, 50}},
+        // A second's stall (a suspended program) is not caught up: the
+        // timeline carries on from where it is.
+        {"a second once", 0, {{1, 1000}}, {10, 20, 1030, 1040, 1050}},
+    };
+    for (const Case& c : cases) {
         io = FakeIo{};
-        io.pollCost = cost;
+        io.everyPollCost = c.every;
+        io.pollCost = c.once;
         m->cues = {cue(0, 0, 3)};
         play();
-        EXPECT_EQ(io.pollTimes, (std::vector<uint32_t>{START_MS + 10, START_MS + 20, START_MS + 30,
-                                                       START_MS + 40, START_MS + 50}))
-            << "poll cost " << cost;
+        std::vector<uint32_t> sinceStart;
+        for (uint32_t t : io.pollTimes) sinceStart.push_back(t - START_MS);
+        EXPECT_EQ(sinceStart, c.polls) << c.what;
     }
 }
 
