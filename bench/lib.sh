@@ -1,7 +1,7 @@
 # Shared set-up for the tmux benchmarks: a private tmux server at 80 x 25
 # running the viewer in a work folder, and the viewer's CPU time.
-# Source it after setting BENCH_NAME; it defines work, btmux, die, cpu_ticks
-# and start_viewer.
+# Source it after setting BENCH_NAME; it defines work, btmux, die, cpu_ticks,
+# cpu_ns and start_viewer.
 set -euo pipefail
 
 : "${CELLCINE:?CELLCINE must point at the built viewer}"
@@ -19,6 +19,18 @@ die() {
     echo "$BENCH_NAME: $*" >&2
     btmux capture-pane -p >&2 2>/dev/null || true
     exit 1
+}
+
+# cpu_ns PID : the CPU time PID has used, in nanoseconds: from
+# /proc/PID/schedstat where the kernel keeps it, else from utime + stime,
+# whose clock ticks (10 ms) are too coarse for an idle process.
+cpu_ns() {
+    local sched
+    if sched=$(cat "/proc/$1/schedstat" 2>/dev/null) && [[ -n "$sched" ]]; then
+        echo "${sched%% *}"
+    else
+        echo $(($(cpu_ticks "$1") * 1000000000 / $(getconf CLK_TCK)))
+    fi
 }
 
 # cpu_ticks PID : utime + stime of PID in clock ticks.

@@ -10,7 +10,9 @@ Movie movie;
 bool Movie::load(const char* name, std::string* why) {
     clearCues();
     File file;
-    if (!file.open(name, File::Mode::ReadWrite, why)) return false;
+    // Read-write where the file allows it, as movies have always been opened,
+    // else read-only; nothing is ever written either way.
+    if (!file.open(name, File::Mode::ReadWriteOrReadOnly, why)) return false;
     FileSource source(file);
     MovieData data;
     ParseError error;

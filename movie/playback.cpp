@@ -7,6 +7,10 @@
 namespace {
 
 constexpr uint32_t TICK_MS = 10;
+// How far behind its schedule playback may fall through no fault of its own
+// drawing (a late wake-up, a busy machine) and still catch up; beyond it (a
+// suspended program, say) the timeline carries on from where it is.
+constexpr uint32_t MAX_CATCH_UP_MS = 250;
 
 // Draws `frame`'s visible cells over the buffer, leaving blanks alone when
 // the cue asks for it.
@@ -21,20 +25,19 @@ void drawCue(const Frame& frame, uint32_t width, uint32_t height, bool skipBlank
         }
 }
 
-// Enter, space and ESC skip to the end; only the key's low byte counts.
-bool isSkipKey(int key) {
-    if (key < 0) return false;
-    uint8_t low = uint8_t(key);
-    return low == '\n' || low == ' ' || low == 27;
-}
+// Enter, space, ESC and "q" skip to the end. Only typed bytes count: a
+// function key whose code merely ends in one of these bytes is no skip.
+bool isSkipKey(int key) { return key == '\n' || key == ' ' || key == 27 || key == 'q'; }
 
 } // namespace
 
 void Movie::play(PlaybackIo& io) {
     Clock& clock = io.clock();
     int32_t lastEnd = 0;
+    // Each tick is scheduled to start where the one before it was due to end.
+    uint32_t tickStart = clock.now();
     for (int32_t t = 0;;) {
-        uint32_t tickStart = clock.now();
+        uint32_t began = clock.now();
         bool drew = false;
         bool pending = false;
         for (const Cue& cue : cues) {
@@ -48,10 +51,17 @@ void Movie::play(PlaybackIo& io) {
             if (cue.end >= t) pending = true;
         }
         if (drew) io.flush();
+        // A tick whose own drawing takes TICK_MS or more is not caught up:
+        // the next starts when it ends.
+        bool overran = clock.now() - began >= TICK_MS;
+        // The tick ends at an absolute deadline, TICK_MS after its start.
         waitSince(clock, tickStart, TICK_MS);
         bool skip = isSkipKey(io.pollKey());
         // The largest tick has no successor: the timeline ends there.
         if (!pending || t == INT_MAX || io.stopRequested()) return;
         t = skip ? lastEnd : t + 1;
+        uint32_t now = clock.now();
+        bool lost = now - (tickStart + TICK_MS) > MAX_CATCH_UP_MS;
+        tickStart = overran || lost ? now : tickStart + TICK_MS;
     }
 }

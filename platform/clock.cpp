@@ -1,6 +1,6 @@
 #include "platform/clock.h"
 
-#include <algorithm>
+#include <climits>
 #include <ctime>
 
 namespace {
@@ -13,16 +13,17 @@ class SystemClock final : public Clock {
         uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
         return uint32_t(ms);
     }
-    // Sleeps until the counter has advanced by `ms`, i.e. to a millisecond
-    // boundary rather than for `ms` from now: a relative sleep overshoots by
-    // the timer slack and, when that crosses the next boundary, the waits
-    // built on the counter lose a whole millisecond (playback ran 1-2% slow).
-    void sleep(uint32_t ms) override {
-        if (ms == 0) return;
+    // Sleeps to the exact millisecond boundary at which the counter reads
+    // `deadline`: an absolute wake-up time, so the timer slack of one sleep
+    // never adds to the next wait, and a late wake-up is not compounded.
+    void sleepUntil(uint32_t deadline) override {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        uint64_t ns = uint64_t(ts.tv_nsec) / 1000000u * 1000000u + uint64_t(ms) * 1000000u;
-        timespec until{ts.tv_sec + time_t(ns / 1000000000u), long(ns % 1000000000u)};
+        uint64_t nowMs = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+        uint32_t ahead = deadline - uint32_t(nowMs);
+        if (ahead == 0 || ahead > uint32_t(INT32_MAX)) return;
+        uint64_t untilMs = nowMs + ahead;
+        timespec until{time_t(untilMs / 1000u), long(untilMs % 1000u) * 1000000L};
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
     }
 };
@@ -35,17 +36,15 @@ Clock& systemClock() {
 }
 
 void pauseSince(Clock& clock, uint32_t t0, uint32_t ms) {
+    // The wait ends at t0 + ms, or when the counter wraps to 0 if that comes first.
+    uint32_t deadline = ms > UINT32_MAX - t0 ? 0 : t0 + ms;
     for (;;) {
         uint32_t t = clock.now();
         if (t < t0 || t - t0 >= ms) return;
-        clock.sleep(std::min<uint32_t>(1, ms - (t - t0)));
+        clock.sleepUntil(deadline);
     }
 }
 
 void waitSince(Clock& clock, uint32_t start, uint32_t ms) {
-    for (;;) {
-        uint32_t elapsed = clock.now() - start;
-        if (elapsed >= ms) return;
-        clock.sleep(std::min<uint32_t>(1, ms - elapsed));
-    }
+    while (clock.now() - start < ms) clock.sleepUntil(start + ms);
 }

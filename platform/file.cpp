@@ -25,8 +25,10 @@ bool File::open(const char* name, Mode mode, std::string* why) {
     close();
     // O_NONBLOCK keeps a FIFO or device from blocking the open; it is cleared
     // again once we know the file is regular.
-    int flags = (mode == Mode::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(name, flags);
+    int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(name, flags | (mode == Mode::ReadOnly ? O_RDONLY : O_RDWR));
+    if (fd < 0 && mode == Mode::ReadWriteOrReadOnly && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(name, flags | O_RDONLY);
     if (fd < 0) {
         if (why) *why = errnoReason(errno);
         return false;

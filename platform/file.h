@@ -15,7 +15,9 @@ class File {
     File& operator=(const File&) = delete;
     ~File();
 
-    enum class Mode { ReadOnly, ReadWrite };
+    // ReadWriteOrReadOnly opens for reading and writing, and for reading only
+    // when writing is refused by permissions or a read-only file system.
+    enum class Mode { ReadOnly, ReadWrite, ReadWriteOrReadOnly };
     // Opens an existing regular file; directories, FIFOs and devices are
     // refused without blocking. On failure returns false and sets `why`.
     bool open(const char* name, Mode mode, std::string* why = nullptr);

@@ -15,10 +15,14 @@ void installStopSignals() {
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
 int stopSignal() { return pendingStop; }
+
+void requestStop(int sig) {
+    if (!pendingStop) pendingStop = sig;
+}
 
 void reraiseStopSignal() {
     int sig = pendingStop;

@@ -4,42 +4,40 @@ namespace {
 
 // Bytes 0x00-0x1F and 0x7F-0xFF; 0x20-0x7E are ASCII. Byte 0 shows blank.
 constexpr char16_t LOW[] = u" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
-constexpr char16_t HIGH[] =
-    u"⌂"
-    u"ÇüéâäàåçêëèïîìÄÅ"
-    u"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
-    u"áíóúñÑªº¿⌐¬½¼¡«»"
-    u"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
-    u"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
-    u"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    u"αßΓπΣσµτΦΘΩδ∞φε∩"
-    u"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+constexpr char16_t HIGH[] = u"⌂"
+                            u"ÇüéâäàåçêëèïîìÄÅ"
+                            u"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+                            u"áíóúñÑªº¿⌐¬½¼¡«»"
+                            u"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+                            u"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
+                            u"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+                            u"αßΓπΣσµτΦΘΩδ∞φε∩"
+                            u"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 static_assert(sizeof(LOW) / sizeof(char16_t) == 32 + 1);
 static_assert(sizeof(HIGH) / sizeof(char16_t) == 129 + 1);
 
 // ASCII look-alikes for the same bytes, used when no ACS glyph fits.
 constexpr char LOW_ASCII[] = " ooxxxx*o0o?+!!*><|!Ps-|^v><L-^v";
-constexpr char HIGH_ASCII[] =
-    "^"
-    "CueaaaaceeeiiiAA"
-    "EaAooouuyOUcLYPf"
-    "aiounNao?--%%!<>"
-    "################"
-    "################"
-    "################"
-    "aBrpSsutPTOd8pen"
-    "=+><||/~o..Vn2# ";
+constexpr char HIGH_ASCII[] = "^"
+                              "CueaaaaceeeiiiAA"
+                              "EaAooouuyOUcLYPf"
+                              "aiounNao?--%%!<>"
+                              "################"
+                              "################"
+                              "################"
+                              "aBrpSsutPTOd8pen"
+                              "=+><||/~o..Vn2# ";
 static_assert(sizeof(LOW_ASCII) == 32 + 1);
 static_assert(sizeof(HIGH_ASCII) == 129 + 1);
 
 enum : uint8_t { U = 1, D = 2, L = 4, R = 8 };
 // Arms of the box-drawing glyphs 0xB3-0xDA; double lines fall back to single.
 constexpr uint8_t BOX_ARMS[] = {
-    U | D,     U | D | L, U | D | L, U | D | L, D | L,     D | L,     U | D | L, U | D,
-    D | L,     U | L,     U | L,     U | L,     D | L,     U | R,     U | L | R, D | L | R,
-    U | D | R, L | R,     U | D | L | R, U | D | R, U | D | R, U | R, D | R, U | L | R,
-    D | L | R, U | D | R, L | R,     U | D | L | R, U | L | R, U | L | R, D | L | R, D | L | R,
-    U | R,     U | R,     D | R,     D | R,     U | D | L | R, U | D | L | R, U | L, D | R,
+    U | D,     U | D | L, U | D | L,     U | D | L,     D | L,         D | L,         U | D | L, U | D,
+    D | L,     U | L,     U | L,         U | L,         D | L,         U | R,         U | L | R, D | L | R,
+    U | D | R, L | R,     U | D | L | R, U | D | R,     U | D | R,     U | R,         D | R,     U | L | R,
+    D | L | R, U | D | R, L | R,         U | D | L | R, U | L | R,     U | L | R,     D | L | R, D | L | R,
+    U | R,     U | R,     D | R,         D | R,         U | D | L | R, U | D | L | R, U | L,     D | R,
 };
 static_assert(sizeof(BOX_ARMS) == 0xDA - 0xB3 + 1);
 
@@ -72,20 +70,31 @@ AsciiFallback cp437Fallback(uint8_t b) {
     if (b >= 0xB3 && b <= 0xDA) return {boxGlyph(BOX_ARMS[b - 0xB3]), '+', false};
     char ascii = b < 0x20 ? LOW_ASCII[b] : HIGH_ASCII[b - 0x7F];
     switch (b) {
-    case 0xB0: case 0xB1: case 0xB2: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
-        return {AcsGlyph::Checkerboard, '#', false};
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF: return {AcsGlyph::Checkerboard, '#', false};
     case 0xDB: return {AcsGlyph::None, ' ', true};
-    case 0x18: case 0x1E: return {AcsGlyph::UArrow, '^', false};
-    case 0x19: case 0x1F: return {AcsGlyph::DArrow, 'v', false};
-    case 0x1B: case 0x11: return {AcsGlyph::LArrow, '<', false};
-    case 0x1A: case 0x10: return {AcsGlyph::RArrow, '>', false};
+    case 0x18:
+    case 0x1E: return {AcsGlyph::UArrow, '^', false};
+    case 0x19:
+    case 0x1F: return {AcsGlyph::DArrow, 'v', false};
+    case 0x1B:
+    case 0x11: return {AcsGlyph::LArrow, '<', false};
+    case 0x1A:
+    case 0x10: return {AcsGlyph::RArrow, '>', false};
     case 0xF8: return {AcsGlyph::Degree, 'o', false};
     case 0xF1: return {AcsGlyph::PlusMinus, '+', false};
     case 0xF2: return {AcsGlyph::GreaterEqual, '>', false};
     case 0xF3: return {AcsGlyph::LessEqual, '<', false};
     case 0xE3: return {AcsGlyph::Pi, 'p', false};
     case 0x9C: return {AcsGlyph::Sterling, 'L', false};
-    case 0x07: case 0xF9: case 0xFA: return {AcsGlyph::Bullet, '.', false};
+    case 0x07:
+    case 0xF9:
+    case 0xFA: return {AcsGlyph::Bullet, '.', false};
     default: return {AcsGlyph::None, ascii, false};
     }
 }

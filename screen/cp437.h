@@ -9,9 +9,29 @@ char32_t cp437ToUnicode(uint8_t b);
 // Line-drawing and symbol glyphs that curses offers without Unicode.
 enum class AcsGlyph : uint8_t {
     None,
-    HLine, VLine, ULCorner, URCorner, LLCorner, LRCorner, LTee, RTee, TTee, BTee, Plus,
-    Checkerboard, UArrow, DArrow, LArrow, RArrow, Degree, PlusMinus, LessEqual, GreaterEqual,
-    Pi, Sterling, Bullet,
+    HLine,
+    VLine,
+    ULCorner,
+    URCorner,
+    LLCorner,
+    LRCorner,
+    LTee,
+    RTee,
+    TTee,
+    BTee,
+    Plus,
+    Checkerboard,
+    UArrow,
+    DArrow,
+    LArrow,
+    RArrow,
+    Degree,
+    PlusMinus,
+    LessEqual,
+    GreaterEqual,
+    Pi,
+    Sterling,
+    Bullet,
 };
 
 // How to show byte `b` in one cell on an ASCII-only terminal: an ACS glyph

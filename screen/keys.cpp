@@ -1,20 +1,26 @@
+#include <csignal>
+#include <cstdlib>
 #include <curses.h>
+#include <poll.h>
 #include <term.h>
+#include <termios.h>
 
 #include "platform/signals.h"
 #include "screen/terminal.h"
 
 namespace {
 
+int inputFd = -1;
+
 // Our codes for keypad keys: 0x1100 plus the low byte the keys have always
 // had, so code that looks only at the low byte sees the classic values.
 constexpr int KEYPAD_BASE = 0x1100;
 
 struct KeypadKey {
-    uint8_t lowByte;      // classic low byte
-    char bears;           // character on the key (newline for Enter)
-    char appKeypad;       // final letter of its ESC O x application-mode sequence
-    const char* caps[2];  // terminfo capabilities that may describe it
+    uint8_t lowByte;     // classic low byte
+    char bears;          // character on the key (newline for Enter)
+    char appKeypad;      // final letter of its ESC O x application-mode sequence
+    const char* caps[2]; // terminfo capabilities that may describe it
 };
 
 constexpr KeypadKey KEYPAD[] = {
@@ -37,7 +43,57 @@ constexpr FixedKey FIXED[] = {
     {KEY_A1, '7'}, {KEY_A3, '9'}, {KEY_B2, '5'}, {KEY_C1, '1'}, {KEY_C3, '3'}, {KEY_ENTER, '\n'},
 };
 
+// Turns off XON/XOFF flow control on the terminal `fd`, so that Ctrl-S and
+// Ctrl-Q reach the program as keys instead of freezing its output. Curses
+// puts the terminal's own modes back at endwin, on every exit path.
+void disableFlowControl(int fd) {
+    termios modes{};
+    if (tcgetattr(fd, &modes) != 0) return;
+    modes.c_iflag &= tcflag_t(~IXON);
+    tcsetattr(fd, TCSANOW, &modes);
+    // Curses re-applies its saved program modes after a suspend; include this.
+    def_prog_mode();
+}
+
+// The next curses key code for the key reader; leaves no-delay mode on.
+int cursesKey(bool wait) {
+    if (wait) nodelay(stdscr, FALSE);
+    int c = wgetch(stdscr);
+    if (wait) nodelay(stdscr, TRUE);
+    // A resized stdscr has lost or blanked cells the last flush wrote.
+    if (c == KEY_RESIZE) forgetFlushedScreen();
+    return c == ERR ? NO_KEY : c;
+}
+
+// The one key reader over stdscr, kept for the program's life.
+KeyReader& keyReader() {
+    static KeyReader reader(cursesKey);
+    return reader;
+}
+
 } // namespace
+
+void startKeyInput(int fd) {
+    inputFd = fd;
+    // ncurses holds a lone ESC back for a second by default, waiting for the
+    // rest of an escape sequence.
+    set_escdelay(escapeDelayMs(std::getenv("ESCDELAY")));
+    disableFlowControl(fd);
+    keyReader().clearPending();
+    defineKeypadKeys();
+}
+
+int escapeDelayMs(const char* env) {
+    constexpr int DEFAULT_MS = 25;
+    if (!env || !*env) return DEFAULT_MS;
+    int ms = 0;
+    for (const char* p = env; *p; ++p) {
+        if (*p < '0' || *p > '9') return DEFAULT_MS;
+        ms = ms * 10 + (*p - '0');
+        if (ms > 10000) return DEFAULT_MS;
+    }
+    return ms;
+}
 
 int translateKeypadKey(int code) {
     if ((code & ~0xFF) == KEYPAD_BASE)
@@ -63,21 +119,36 @@ void defineKeypadKeys() {
     }
 }
 
-int readKey() {
-    int c = wgetch(stdscr);
-    return c == ERR ? NO_KEY : c;
-}
-
-int waitKey() {
-    setNoDelay(false);
-    int c;
-    // A signal interrupts the blocking read with ERR; the caller sees NO_KEY.
-    do c = wgetch(stdscr);
-    while (c == KEY_RESIZE || (c == ERR && !stopSignal()));
-    setNoDelay(true);
-    return c == ERR ? NO_KEY : c;
-}
-
 void setNoDelay(bool on) { nodelay(stdscr, on ? TRUE : FALSE); }
 
 bool isResizeKey(int code) { return code == KEY_RESIZE; }
+
+bool terminalHungUp() {
+    // POLLHUP and POLLERR are reported whatever events are asked for; a hung-up
+    // terminal also reads as end of file, which curses returns as "no key".
+    pollfd p{inputFd, 0, 0};
+    if (inputFd < 0 || poll(&p, 1, 0) != 1 || !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    requestStop(SIGHUP);
+    return true;
+}
+
+int readKey() {
+    int code = keyReader().read(false).code;
+    if (code == NO_KEY) terminalHungUp();
+    return code;
+}
+
+TypedKey waitTypedKey() {
+    for (;;) {
+        TypedKey key = keyReader().read(true);
+        // A signal interrupts the blocking read; a hung-up terminal returns at once.
+        if (key.code != NO_KEY || stopSignal() || terminalHungUp()) return key;
+    }
+}
+
+int waitKey() {
+    int code;
+    do code = waitTypedKey().code;
+    while (code == KEY_RESIZE);
+    return code;
+}

@@ -10,13 +10,22 @@
 #include "screen/cp437.h"
 #include "screen/screen.h"
 
+static_assert(KEY_CODE_LEFT == KEY_LEFT && KEY_CODE_RIGHT == KEY_RIGHT && KEY_CODE_HOME == KEY_HOME &&
+              KEY_CODE_END == KEY_END && KEY_CODE_BACKSPACE == KEY_BACKSPACE && KEY_CODE_ENTER == KEY_ENTER &&
+              KEY_CODE_RESIZE == KEY_RESIZE && LAST_BUILTIN_KEY == KEY_MAX);
+
 namespace {
 
 SCREEN* terminalScreen = nullptr;
 bool unicodeGlyphs = false;
+bool brightColours = false;
+// The cells the last flush left in stdscr; flushedKnown is false while
+// something else may have drawn there since.
+Frame flushedCells;
+bool flushedKnown = false;
 
 // curses numbers red 1 and blue 4; PC text mode numbers them the other way.
-constexpr short PC_TO_CURSES[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr short PC_TO_CURSES[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // The curses line-drawing character for an ACS glyph.
@@ -56,6 +65,34 @@ bool localeIsUtf8() {
     return MB_CUR_MAX > 1 && codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
+// Defines the 64 pairs of colours 0-7 and, on a terminal with 16 or more
+// colours and room for the pairs, the 64 bright pairs above them.
+void defineColourPairs() {
+    for (short f = 0; f < 8; ++f)
+        for (short b = 0; b < 8; ++b) {
+            if (f == 7 && b == 0) continue; // white on black is pair 0, never redefined
+            init_pair(colorPairFor(f, b), PC_TO_CURSES[f], PC_TO_CURSES[b]);
+        }
+    // Many terminals draw bold without brightening its colour, so where the
+    // bright colours 8-15 exist they carry the bright flag instead.
+    brightColours = COLORS >= 16 && COLOR_PAIRS >= BRIGHT_PAIR_BASE + 64;
+    if (!brightColours) return;
+    for (short f = 0; f < 8; ++f)
+        for (short b = 0; b < 8; ++b)
+            init_pair(brightPairFor(f, b), short(PC_TO_CURSES[f] + 8), PC_TO_CURSES[b]);
+}
+
+// The curses attribute and pair that show colours fg/bg/bright.
+struct Look {
+    attr_t attr;
+    short pair;
+};
+Look lookFor(uint16_t fg, uint16_t bg, uint8_t bright) {
+    if (!bright) return {A_NORMAL, colorPairFor(fg, bg)};
+    if (brightColours) return {A_NORMAL, brightPairFor(fg, bg)};
+    return {A_BOLD, colorPairFor(fg, bg)};
+}
+
 // Adds byte `ch` at the curses cursor as exactly one cell.
 void addGlyph(uint8_t ch, attr_t attr, short pair) {
     if (unicodeGlyphs) {
@@ -82,22 +119,16 @@ void initScreen(FILE* out, FILE* in, const char* term) {
         std::exit(1);
     }
     set_term(terminalScreen);
+    forgetFlushedScreen();
     start_color();
     setClip(0, SCREEN_COLS - 1, 0, SCREEN_ROWS - 1);
-    for (short f = 0; f < 8; ++f)
-        for (short b = 0; b < 8; ++b) {
-            if (f == 7 && b == 0) continue; // white on black is pair 0, never redefined
-            init_pair(colorPairFor(f, b), PC_TO_CURSES[f], PC_TO_CURSES[b]);
-        }
+    defineColourPairs();
     curs_set(0);
     cbreak();
     noecho();
     nodelay(stdscr, TRUE);
     keypad(stdscr, TRUE);
-    // ncurses holds a lone ESC back for a second by default, waiting for the
-    // rest of an escape sequence.
-    set_escdelay(25);
-    defineKeypadKeys();
+    startKeyInput(fileno(in));
     // Glyphs are added as Unicode cells, so nothing is ever translated on
     // output: the effect the viewer wants from raw output.
 }
@@ -114,19 +145,36 @@ short colorPairFor(uint16_t fg, uint16_t bg) {
     return short(fg * 8 + bg);
 }
 
+short brightPairFor(uint16_t fg, uint16_t bg) { return short(BRIGHT_PAIR_BASE + (fg & 7) * 8 + (bg & 7)); }
+
+bool brightColoursInUse() { return brightColours; }
+
 void applyAttribute(uint16_t fg, uint16_t bg, uint8_t bright) {
-    wattrset(stdscr, COLOR_PAIR(colorPairFor(fg, bg)) | (bright ? A_BOLD : 0));
+    Look look = lookFor(fg, bg, bright);
+    wattrset(stdscr, COLOR_PAIR(look.pair) | look.attr);
 }
 
 void flushScreen() {
+    // Cells that hold what the last flush gave them need not be given it
+    // again: an idle viewer redraws an unchanged screen ten times a second.
+    bool allKnown = flushedKnown;
+    flushedKnown = true;
     for (int col = 0; col < SCREEN_COLS; ++col)
         for (int row = 0; row < SCREEN_ROWS; ++row) {
+            const Cell& cell = screenCells.at(row, col);
+            if (allKnown && cell == flushedCells.at(row, col)) continue;
             // On a terminal smaller than 80 x 25 the move fails; adding the
             // glyph anyway would write it wherever the cursor last was.
-            if (wmove(stdscr, row, col) == ERR) continue;
-            const Cell& cell = screenCells.at(row, col);
-            applyAttribute(cell.fg, cell.bg, cell.bright);
-            addGlyph(cell.ch, cell.bright ? A_BOLD : A_NORMAL, colorPairFor(cell.fg, cell.bg));
+            if (wmove(stdscr, row, col) == ERR) {
+                flushedKnown = false;
+                continue;
+            }
+            Look look = lookFor(cell.fg, cell.bg, cell.bright);
+            wattrset(stdscr, COLOR_PAIR(look.pair) | look.attr);
+            addGlyph(cell.ch, look.attr, look.pair);
+            flushedCells.at(row, col) = cell;
         }
     wrefresh(stdscr);
 }
+
+void forgetFlushedScreen() { flushedKnown = false; }

@@ -5,8 +5,21 @@
 #include <cstdint>
 #include <cstdio>
 
-// Key code returned when no key is waiting.
-inline constexpr int NO_KEY = -1;
+#include "screen/keyinput.h"
+
+// Curses' codes for the named keys the viewer acts on (checked against
+// curses.h in terminal.cpp).
+inline constexpr int KEY_CODE_LEFT = 0404;
+inline constexpr int KEY_CODE_RIGHT = 0405;
+inline constexpr int KEY_CODE_HOME = 0406;
+inline constexpr int KEY_CODE_END = 0550;
+inline constexpr int KEY_CODE_BACKSPACE = 0407;
+inline constexpr int KEY_CODE_ENTER = 0527;
+inline constexpr int KEY_CODE_RESIZE = 0632;
+
+// The first of the colour pairs for bright foregrounds, above the 64 pairs of
+// colours 0-7.
+inline constexpr short BRIGHT_PAIR_BASE = 64;
 
 // Starts curses on the terminal `out`/`in` (type `term`, or $TERM when null):
 // locale, colour pairs, hidden cursor, cbreak/noecho, no-delay, keypad and the
@@ -17,19 +30,45 @@ void endScreen();
 
 // Curses colour pair for PC colours fg/bg (0-7; higher values use their low 3 bits).
 short colorPairFor(uint16_t fg, uint16_t bg);
-// Sets stdscr's attribute to the pair for fg/bg, bold when bright is not 0.
+// Curses colour pair for bright foreground fg (drawn in colours 8-15) on bg.
+short brightPairFor(uint16_t fg, uint16_t bg);
+// True when bright foregrounds are drawn in colours 8-15 (terminals with 16
+// or more colours); otherwise they are bold.
+bool brightColoursInUse();
+// Sets stdscr's attribute for fg/bg: when bright is not 0, the bright pair,
+// or bold on a terminal with fewer than 16 colours.
 void applyAttribute(uint16_t fg, uint16_t bg, uint8_t bright);
-// Copies all 2000 buffer cells to stdscr and refreshes the terminal once.
+// The escape delay in ms: `env` (the ESCDELAY variable) when it is a whole
+// number from 0 to 10000, else 25.
+int escapeDelayMs(const char* env);
+// Copies the buffer to stdscr (all 2000 cells, skipping those that still
+// hold what the previous flush gave them) and refreshes the terminal once.
 void flushScreen();
+// Makes the next flush copy every cell: for after anything but flushScreen
+// has drawn into stdscr, or resized it.
+void forgetFlushedScreen();
 
-// Reads a key without waiting: a curses key code, or NO_KEY.
+// Reads a key press without waiting: a TypedKey code (NO_KEY when none is
+// waiting). Records a hang-up as SIGHUP when the terminal has gone.
 int readKey();
-// Waits for a key press (ignores resizes); returns NO_KEY if a signal interrupted it.
+// Waits for a key press (ignores resizes); returns its TypedKey code, or
+// NO_KEY if a signal or a hang-up ended the wait.
 int waitKey();
+// Waits for a key press, resizes included; NO_KEY if a signal or a hang-up
+// ended the wait. Leaves no-delay mode on.
+TypedKey waitTypedKey();
+// True once the terminal has hung up (closed, or its pty's other side gone);
+// the hang-up is then recorded as a SIGHUP (see platform/signals.h).
+bool terminalHungUp();
 // Turns stdscr's no-delay mode on or off.
 void setNoDelay(bool on);
 // True when `code` reports a terminal resize rather than a key press.
 bool isResizeKey(int code);
+
+// Sets up key input from the terminal `fd`: the escape delay, flow control
+// off (Ctrl-S and Ctrl-Q become keys), the keypad key definitions. Called by
+// initScreen.
+void startKeyInput(int fd);
 
 // Keypad keys arrive as curses codes (from terminfo or from the sequences we
 // define); returns the character the key bears, or `code` unchanged.

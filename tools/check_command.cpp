@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/file.h"
 #include "tools/timeline.h"
 
 namespace {
@@ -14,10 +13,7 @@ it: a valid movie on standard output, an invalid one on standard error with
 the field and byte offset where it goes wrong. Warnings about cues that will
 not show what their author meant, and bytes the viewer ignores after the
 string tables, go to standard error.
-The viewer opens movies for reading and writing: a valid file that cannot be
-opened that way is reported as not loadable.
-exit status: the worst of the files: 0 valid, 1 invalid or not loadable,
-2 usage or I/O error
+exit status: the worst of the files: 0 valid, 1 invalid, 2 usage or I/O error
 )";
 
 // Checks one file, reporting to `out` and `err`; returns its exit status.
@@ -25,13 +21,6 @@ int checkFile(const std::string& file, std::ostream& out, std::ostream& err) {
     MovieData movie;
     uint64_t bytes = 0, ignored = 0;
     if (int status = loadMovie("check", file, movie, bytes, err, &ignored)) return status;
-    std::string why;
-    File writable;
-    if (!writable.open(file.c_str(), File::Mode::ReadWrite, &why)) {
-        err << "cmvtool check: " << file << " is a valid movie, but the viewer opens movies for reading and "
-            << "writing and cannot open it that way: " << why << "\n";
-        return EXIT_INVALID;
-    }
     out << file << ": valid: " << counted(uint64_t(movie.frameCount), "frame", "frames") << ", "
         << movie.width << " x " << movie.height << ", " << counted(movie.cues.size(), "cue", "cues") << ", "
         << counted(uint64_t(ticksPlayed(movie)), "tick", "ticks") << "\n";

@@ -53,11 +53,12 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// The SGR sequence that selects `cell`'s colours and brightness from scratch.
+// The SGR sequence that selects `cell`'s colours from scratch. A bright
+// foreground is one of the bright colours (SGR 90-97), not bold: many
+// terminals draw bold text without brightening its colour.
 std::string sgrFor(const Cell& cell) {
     std::string s = "\x1b[0";
-    if (cell.bright) s += ";1";
-    s += ";3" + std::to_string(PC_TO_ANSI[cell.fg & 7]);
+    s += (cell.bright ? ";9" : ";3") + std::to_string(PC_TO_ANSI[cell.fg & 7]);
     s += ";4" + std::to_string(PC_TO_ANSI[cell.bg & 7]) + "m";
     return s;
 }

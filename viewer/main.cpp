@@ -8,6 +8,7 @@
 #include "screen/capability.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
+#include "viewer/commands.h"
 #include "viewer/options.h"
 #include "viewer/prompt.h"
 #include "viewer/view.h"
@@ -15,15 +16,15 @@
 namespace {
 
 constexpr uint32_t PASS_PAUSE_MS = 100;
-constexpr uint8_t KEY_ESC = 27;
 
 // Playback's view of the real terminal, clock and signals.
 class TerminalPlaybackIo final : public PlaybackIo {
-public:
+  public:
     bool keyboard = true; // false: standard input is no terminal, so no key is read
     Clock& clock() override { return systemClock(); }
     int pollKey() override { return keyboard ? readKey() : NO_KEY; }
     void flush() override { flushScreen(); }
+    // A key poll that finds the terminal hung up records it as SIGHUP.
     bool stopRequested() override { return stopSignal() != 0; }
 };
 
@@ -34,21 +35,25 @@ void showKeyCode(uint8_t key) {
     waitKey();
 }
 
-// Acts on one key byte; returns false when the viewer should end.
-bool handleKey(uint8_t key) {
-    if (key >= 128) showKeyCode(key);
-    if (key == KEY_ESC) return false;
-    if (key == 'p') {
+// Acts on one key press (a readKey code); returns false when the viewer should end.
+bool handleKey(int code) {
+    int key = translateKeypadKey(code);
+    switch (commandFor(key)) {
+    case Command::ShowCode: showKeyCode(uint8_t(key)); break;
+    case Command::Quit: return false;
+    case Command::Play: {
         // Playback polls the keyboard once a tick and must never block there.
         setNoDelay(true);
         TerminalPlaybackIo io;
         movie.play(io);
+        break;
     }
-    if (key == ']') stepFrame(+1);
-    else if (key == '[') stepFrame(-1);
-    else if (key == 'g') {
-        currentFrame = 0;
-        promptAndLoad();
+    case Command::Next: stepFrame(+1); break;
+    case Command::Previous: stepFrame(-1); break;
+    case Command::First: showEndFrame(false); break;
+    case Command::Last: showEndFrame(true); break;
+    case Command::Load: promptAndLoad(); break;
+    case Command::None: break;
     }
     return true;
 }
@@ -77,8 +82,12 @@ int main(int argc, char** argv) {
     Clock& clock = systemClock();
     while (!stopSignal()) {
         int code = readKey();
-        // A resize only redraws: it is no command and shows no key code.
-        if (code != NO_KEY && !isResizeKey(code) && !handleKey(uint8_t(translateKeypadKey(code)))) break;
+        // A resize only redraws: it is no key press and shows no key code.
+        if (code != NO_KEY && !isResizeKey(code)) {
+            // A status message lasts until the next key press.
+            statusMessage.clear();
+            if (!handleKey(code)) break;
+        }
         if (stopSignal()) break;
         clearScreen();
         drawFrameView();

@@ -1,13 +1,14 @@
 #include "viewer/prompt.h"
 
-#include <cstring>
 #include <curses.h>
+#include <string>
 
 #include "movie/movie.h"
 #include "platform/signals.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/name.h"
+#include "viewer/name_editor.h"
 #include "viewer/view.h"
 
 namespace {
@@ -15,53 +16,73 @@ namespace {
 constexpr int NAME_ROW = 1;
 constexpr int NAME_COL = 24;
 
-// Reads the name typed at row 1, column 24 into `typed` (NAME_BUFFER_BYTES
-// bytes, zeroed), at most MAX_TYPED_NAME characters. False when the cursor
-// cannot be placed there or the read fails, which counts as an empty entry.
-bool readTypedName(char* typed) {
-    size_t len = 0;
+// Draws the prompt: the question through the screen buffer, then the name
+// typed so far at row 1, column 24, with the cursor after it. False when the
+// terminal is too small to show the name there.
+bool drawPrompt(const std::string& typed) {
+    // The name is drawn into stdscr directly, not through the buffer.
+    forgetFlushedScreen();
+    clearScreen();
+    setColor(7, 0, 1);
+    setCursor(1, 2);
+    putString("What is the filename?");
+    flushScreen();
+    if (wmove(stdscr, NAME_ROW, NAME_COL) == ERR) return false;
+    applyAttribute(7, 0, 1);
+    waddstr(stdscr, typed.c_str());
+    wclrtoeol(stdscr);
+    wrefresh(stdscr);
+    return true;
+}
+
+enum class Entry { Entered, Cancelled, Unreadable };
+
+// Reads the name key by key into `editor`, echoing it. Unreadable when the
+// name cannot be shown at row 1, column 24 (a terminal too small), or when a
+// signal or a hang-up ends the read.
+Entry readName(NameEditor& editor) {
+    if (!drawPrompt(editor.text())) return Entry::Unreadable;
     for (;;) {
-        if (wmove(stdscr, NAME_ROW, NAME_COL + int(len)) == ERR) return false;
-        int result = wgetnstr(stdscr, typed + len, int(MAX_TYPED_NAME - len));
-        // A terminal resize ends curses' line read early, returning what was
-        // typed so far; the read carries on after it rather than loading a
-        // half-typed name (the text before the resize can no longer be erased).
-        // A full buffer ends the entry: curses gives no sure meaning to a bound of 0.
-        if (result != KEY_RESIZE) return result != ERR;
-        len = strnlen(typed, MAX_TYPED_NAME);
-        if (len == MAX_TYPED_NAME) return true;
+        TypedKey key = waitTypedKey();
+        if (key.code == NO_KEY) return Entry::Unreadable;
+        // After a resize the whole prompt is drawn again at the new size.
+        if (key.code == KEY_CODE_RESIZE) {
+            drawPrompt(editor.text());
+            continue;
+        }
+        switch (editor.apply(key, erasechar(), killchar())) {
+        case NameEditor::Outcome::Entered: return Entry::Entered;
+        case NameEditor::Outcome::Cancelled: return Entry::Cancelled;
+        case NameEditor::Outcome::Editing: break;
+        }
+        if (wmove(stdscr, NAME_ROW, NAME_COL) == ERR) continue;
+        waddstr(stdscr, editor.text().c_str());
+        wclrtoeol(stdscr);
+        wrefresh(stdscr);
     }
 }
 
 } // namespace
 
 // Line input is the one place outside the terminal driver that drives curses
-// directly: it needs echo, a visible cursor and curses' own line editing.
+// directly: it shows the typed name and a visible cursor at row 1, column 24.
 void promptAndLoad() {
-    clearScreen();
-    setColor(7, 0, 1);
-    setCursor(1, 2);
-    putString("What is the filename?");
-    flushScreen();
-
     // Keypad mode off puts the terminal's keypad back in numeric mode, so its
-    // digits, "." and Enter type plain characters into the name. No-delay off,
-    // or line input would return at once with nothing.
+    // digits, "." and Enter type plain characters into the name.
     keypad(stdscr, FALSE);
-    applyAttribute(7, 0, 1);
-    echo();
     curs_set(1);
-    setNoDelay(false);
 
-    char typed[NAME_BUFFER_BYTES] = {};
-    if (!readTypedName(typed)) typed[0] = '\0';
+    NameEditor editor(MAX_TYPED_NAME);
+    Entry entry = readName(editor);
 
-    setNoDelay(true);
     curs_set(0);
-    noecho();
     keypad(stdscr, TRUE);
+    forgetFlushedScreen();
 
-    if (stopSignal()) return;
-    movie.load(completeMovieName(typed).c_str());
+    if (stopSignal() || entry == Entry::Cancelled) return;
+    // A name that cannot be shown counts as an empty entry.
+    std::string name = completeMovieName(entry == Entry::Entered ? editor.text() : "");
+    std::string why;
     currentFrame = 0;
+    if (!movie.load(name.c_str(), &why)) statusMessage = failedLoadMessage(cp437ForDisplay(name), why);
 }

@@ -1,11 +1,74 @@
 #include "viewer/view.h"
 
+#include <cwchar>
 #include <string>
 
 #include "movie/movie.h"
+#include "screen/cp437.h"
 #include "screen/screen.h"
 
 uint32_t currentFrame = 0;
+std::string statusMessage;
+
+namespace {
+
+// `why` without a closing " at byte offset N".
+std::string withoutOffset(const std::string& why) {
+    const std::string marker = " at byte offset ";
+    size_t at = why.rfind(marker);
+    if (at == std::string::npos || at + marker.size() == why.size()) return why;
+    for (size_t i = at + marker.size(); i < why.size(); ++i)
+        if (why[i] < '0' || why[i] > '9') return why;
+    return why.substr(0, at);
+}
+
+} // namespace
+
+void showEndFrame(bool last) {
+    if (movie.frameCount <= 0) return;
+    currentFrame = last ? uint32_t(movie.frameCount) - 1 : 0;
+}
+
+std::string failedLoadMessage(const std::string& name, const std::string& why, size_t width) {
+    std::string text = name + ": " + why;
+    if (text.size() <= width) return text;
+    std::string shorter = withoutOffset(why);
+    text = name + ": " + shorter;
+    if (text.size() <= width) return text;
+    size_t colon = shorter.find(": ");
+    if (colon != std::string::npos) {
+        text = name + ": " + shorter.substr(0, colon);
+        if (text.size() <= width) return text;
+    }
+    return width < 3 ? text.substr(0, width) : text.substr(0, width - 3) + "...";
+}
+
+std::string cp437ForDisplay(const std::string& text) {
+    std::string out;
+    std::mbstate_t state{};
+    for (size_t i = 0; i < text.size();) {
+        auto byte = uint8_t(text[i]);
+        if (byte < 0x80) {
+            out += char(byte);
+            ++i;
+            continue;
+        }
+        wchar_t wc = 0;
+        size_t used = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+        if (used == size_t(-1) || used == size_t(-2) || used == 0) {
+            state = {};
+            out += '?';
+            ++i;
+            continue;
+        }
+        char glyph = '?';
+        for (int b = 0x80; b <= 0xFF; ++b)
+            if (cp437ToUnicode(uint8_t(b)) == char32_t(wc)) glyph = char(b);
+        out += glyph;
+        i += used;
+    }
+    return out;
+}
 
 void stepFrame(int delta) {
     uint32_t count = uint32_t(movie.frameCount);
@@ -40,6 +103,10 @@ void drawStatusLine() {
     putString(" of ");
     putString(std::to_string(movie.frameCount).c_str());
     setCursor(0, 20);
+    if (!statusMessage.empty()) {
+        putString(statusMessage.substr(0, STATUS_MESSAGE_COLS).c_str());
+        return;
+    }
     putString("[]: Select Frame");
     setCursor(0, 40);
     putString("g: Load");

@@ -1,15 +1,34 @@
 // The viewer's drawing into the screen buffer and its frame stepping.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Index of the frame shown; reset to 0 by every load.
 extern uint32_t currentFrame;
+// Shown on the status line in place of the key hints while not empty; the
+// viewer clears it at the next key press.
+extern std::string statusMessage;
+// Columns a status message has: from column 20 to the right edge.
+inline constexpr size_t STATUS_MESSAGE_COLS = 60;
 
 // Steps currentFrame by +1 or -1, wrapping; unchanged when the movie has no frames.
 void stepFrame(int delta);
+// Goes to the first frame, or to the last (unchanged when the movie has no frames).
+void showEndFrame(bool last);
+// "NAME: WHY" for a load of NAME that failed for reason WHY, in at most
+// `width` columns: without the reason's closing " at byte offset N" when too
+// long, then without the details after its first ": ", then cut with "...".
+std::string failedLoadMessage(const std::string& name, const std::string& why,
+                              size_t width = STATUS_MESSAGE_COLS);
+// Text in the locale's encoding as CP437 bytes for the screen buffer: each
+// character with a CP437 glyph as its byte, any other and any invalid byte
+// as "?".
+std::string cp437ForDisplay(const std::string& text);
 // Draws the current frame and its "+" border (for movies smaller than the screen).
 void drawFrameView();
-// Draws the status line with the frame number and the key hints on row 0.
+// Draws the status line on row 0: the frame number, then the key hints or
+// the status message.
 void drawStatusLine();
 // Shows a key byte of 128 or more as its signed value at row 1, column 1, on a blank buffer.
 void drawKeyCode(uint8_t key);

@@ -26,16 +26,18 @@ e2e_cleanup() { e2e_tmux kill-server 2>/dev/null || true; }
 trap e2e_cleanup EXIT
 
 # e2e_start [TERM [ARG...]] : runs $CELLCINE ARG... in $E2E_WORK inside a
-# wrapper shell that records the exit status (tmux may lose it) and outlives
-# a Ctrl-C. $E2E_BEFORE, if set, is a command run first in the pane.
+# wrapper shell that records the exit status (tmux may lose it) and the
+# terminal's modes after the viewer (in $E2E_STATUS.stty), and outlives a
+# Ctrl-C. $E2E_BEFORE, if set, is a command run first in the pane.
 e2e_start() {
     local term=${1:-tmux-256color}
     (($# == 0)) || shift
     local conf="$E2E_WORK/tmux.conf" command
     printf 'set -g default-terminal %s\nset -g escape-time 0\nset -g remain-on-exit on\n' "$term" >"$conf"
+    rm -f "$E2E_STATUS.stty"
     command=$(printf ' %q' "$CELLCINE" "$@")
     e2e_tmux -f "$conf" new-session -d -x 80 -y 25 \
-        "cd '$E2E_WORK' && ${E2E_BEFORE:+$E2E_BEFORE &&} sh -c 'trap : INT; \"\$@\"; echo \$? >\"\$0\"' '$E2E_STATUS'$command"
+        "cd '$E2E_WORK' && ${E2E_BEFORE:+$E2E_BEFORE &&} sh -c 'trap : INT; \"\$@\"; s=\$?; stty -a >\"\$0.stty\" 2>&1; echo \$s >\"\$0\"' '$E2E_STATUS'$command"
 }
 
 # e2e_start_recorded [TERM [ARG...]] : e2e_start with e2e_record_output in
@@ -108,11 +110,14 @@ e2e_viewer_running() { [[ ! -s "$E2E_STATUS" ]]; }
 # e2e_stop : ends the tmux server and forgets the exit status, so that
 # e2e_start can run the viewer again in the same test.
 e2e_stop() {
+    local server deadline=$((SECONDS + 10))
+    server=$(e2e_tmux display -p '#{pid}' 2>/dev/null || true)
     e2e_cleanup
     # kill-server returns before the server has gone, and a new session on
-    # the same socket can reach the dying server; the next one gets its own.
-    E2E_SOCKET="cellcine-e2e-$$-$RANDOM"
-    rm -f "$E2E_STATUS"
+    # the socket could reach the dying server: wait until it has exited.
+    while [[ -n "$server" ]] && kill -0 "$server" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.02; done
+    [[ -z "$server" ]] || ! kill -0 "$server" 2>/dev/null || fail "the tmux server did not go away"
+    rm -f "$E2E_STATUS" "$E2E_STATUS.stty"
 }
 
 # e2e_viewer_pid : the process id of the running viewer.
@@ -140,13 +145,19 @@ e2e_record_output() {
 }
 
 # e2e_expect_restored : after the viewer has ended, the terminal is back in
-# its normal state: main screen, normal keypad and cursor keys, and the
-# cursor shown again (seen in the output recorded by e2e_record_output; the
-# viewer itself never shows the cursor outside the load prompt).
+# its normal state: main screen, normal keypad and cursor keys, flow control,
+# line input and echo on again, and the cursor shown again (seen in the
+# output recorded by e2e_record_output; the viewer itself never shows the
+# cursor outside the load prompt).
 e2e_expect_restored() {
-    local modes deadline=$((SECONDS + 10))
+    local modes flag deadline=$((SECONDS + 10))
     modes=$(e2e_tmux display -p '#{alternate_on}#{keypad_flag}#{keypad_cursor_flag}')
     [[ "$modes" == 000 ]] || fail "terminal not restored: alternate screen, keypad, cursor keys = $modes"
+    [[ -s "$E2E_STATUS.stty" ]] || fail "the terminal modes after the viewer were not recorded"
+    for flag in ixon icanon echo; do
+        grep -qw -- "$flag" "$E2E_STATUS.stty" && ! grep -qw -- "-$flag" "$E2E_STATUS.stty" ||
+            fail "terminal mode $flag not restored: $(cat "$E2E_STATUS.stty")"
+    done
     while ! grep -q $'\e\\[?25h' "$E2E_WORK/output.log"; do
         ((SECONDS < deadline)) || fail "the cursor was never shown again"
         sleep 0.05

@@ -1,6 +1,7 @@
 # Files that cannot be loaded leave the viewer running and showing the movie
 # it held: a missing name, a directory, a FIFO, a truncated file and a frame
-# count beyond the store.
+# count beyond the store. The status line says why, in place of the key
+# hints, until the next key press.
 source "$E2E_LIB"
 
 "$CMVFIXTURE" "$E2E_WORK/good.cmv" --size 40 10 --frames 5 --fill 0 97 2 0 0
@@ -13,16 +14,29 @@ e2e_start
 e2e_wait_for '^ Frame 1 of 1 '
 e2e_load good
 e2e_wait_for '^ Frame 1 of 5 '
+hints=" Frame 2 of 5       []: Select Frame    g: Load   p: Play   ESC: Quit"
+declare -A reason=(
+    [absent]="no such file"
+    [dir]="is a directory"
+    [pipe]="not a regular file"
+    [cut]="file ends inside frames"
+    [big]="frame count 1001 is outside 0-1000 at byte offset 0"
+)
 for name in absent dir pipe cut big; do
     e2e_keys ']'
     e2e_wait_for '^ Frame 2 of 5 '
+    [[ "$(e2e_row 0)" == "$hints"* ]] || fail "before $name: the key hints are not back: '$(e2e_row 0)'"
     e2e_load "$name"
     screen=$(e2e_stable)
     row0=$(sed -n 1p <<<"$screen")
     row1=$(sed -n 2p <<<"$screen")
-    [[ "$row0" == " Frame 1 of 5 "* ]] || fail "after $name: status '$row0'"
+    want=$(printf ' Frame 1 of 5       %-60s' "$name.cmv: ${reason[$name]}")
+    [[ "$row0" == "$want" ]] || fail "after $name: status '$row0'"
     [[ "$row1" == "$(printf 'a%.0s' {1..40})+"* ]] || fail "after $name: row 1 '$row1'"
 done
+# A successful load shows nothing new.
+e2e_load good
+[[ "$(e2e_row 0)" == " Frame 1 of 5       []: Select Frame"* ]] || fail "after a good load: '$(e2e_row 0)'"
 e2e_viewer_running || fail "viewer ended"
 
 e2e_quit

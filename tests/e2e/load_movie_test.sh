@@ -3,30 +3,32 @@
 source "$E2E_LIB"
 
 # styled_cells : reads `capture-pane -e` output and prints one line per cell,
-# "ROW COL BOLD FG CHAR", tracking the SGR state that tmux carries across rows.
+# "ROW COL BRIGHT FG CHAR", tracking the SGR state that tmux carries across
+# rows. BRIGHT is 1 for bold (SGR 1) or a bright colour (SGR 90-97).
 styled_cells() {
     LC_ALL=C awk '
-    BEGIN { bold = 0; fg = 9 }
+    BEGIN { bold = 0; hi = 0; fg = 9 }
     {
         line = $0; col = 0
         while (length(line) > 0) {
             if (match(line, /^\033\[[0-9;]*m/)) {
                 n = split(substr(line, 3, RLENGTH - 3), p, ";")
-                if (n == 0) { bold = 0; fg = 9 }
+                if (n == 0) { bold = 0; hi = 0; fg = 9 }
                 for (i = 1; i <= n; i++) {
                     v = p[i] + 0
-                    if (v == 0) { bold = 0; fg = 9 }
+                    if (v == 0) { bold = 0; hi = 0; fg = 9 }
                     else if (v == 1) bold = 1
                     else if (v == 22) bold = 0
-                    else if (v >= 30 && v <= 37) fg = v - 30
-                    else if (v == 39) fg = 9
+                    else if (v >= 30 && v <= 37) { fg = v - 30; hi = 0 }
+                    else if (v >= 90 && v <= 97) { fg = v - 90; hi = 1 }
+                    else if (v == 39) { fg = 9; hi = 0 }
                     else if (v == 38 || v == 48) i += 2
                 }
                 line = substr(line, RLENGTH + 1)
                 continue
             }
             ch = substr(line, 1, 1)
-            printf "%d %d %d %d %s\n", NR - 1, col, bold, fg, (ch == " " ? "_" : ch)
+            printf "%d %d %d %d %s\n", NR - 1, col, (bold || hi), fg, (ch == " " ? "_" : ch)
             col++
             line = substr(line, 2)
         }
@@ -34,8 +36,8 @@ styled_cells() {
 }
 
 # cells_where COND : the cells of $CELLS for which the awk condition COND
-# (over row, col, bold, fg, ch; a blank is "_") holds.
-cells_where() { awk -v OFS=' ' "{ row=\$1; col=\$2; bold=\$3; fg=\$4; ch=\$5 } $1" <<<"$CELLS"; }
+# (over row, col, bright, fg, ch; a blank is "_") holds.
+cells_where() { awk -v OFS=' ' "{ row=\$1; col=\$2; bright=\$3; fg=\$4; ch=\$5 } $1" <<<"$CELLS"; }
 
 "$CMVFIXTURE" "$E2E_WORK/small.cmv" --size 40 10 --frames 5 \
     --fill 0 97 2 0 0 --fill 1 98 2 0 0 --fill 4 101 6 0 1
@@ -52,9 +54,9 @@ e2e_wait_for '^ Frame 1 of 5 '
 
 CELLS=$(e2e_stable -e | styled_cells)
 (($(wc -l <<<"$CELLS") == 25 * 80)) || fail "capture does not hold 80 x 25 cells"
-bad=$(cells_where 'row >= 1 && row <= 9 && col <= 39 && !(ch == "a" && fg == 2 && bold == 0)' | head -1)
+bad=$(cells_where 'row >= 1 && row <= 9 && col <= 39 && !(ch == "a" && fg == 2 && bright == 0)' | head -1)
 [[ -z "$bad" ]] || fail "frame 1 cell wrong: $bad"
-bad=$(cells_where '((col == 40 && row >= 1 && row <= 10) || (row == 10 && col <= 40)) && !(ch == "+" && bold == 1 && fg == 0)' | head -1)
+bad=$(cells_where '((col == 40 && row >= 1 && row <= 10) || (row == 10 && col <= 40)) && !(ch == "+" && bright == 1 && fg == 0)' | head -1)
 [[ -z "$bad" ]] || fail "border cell is not a bright black +: $bad"
 bad=$(cells_where 'row >= 1 && (col > 40 || row > 10) && ch != "_"' | head -1)
 [[ -z "$bad" ]] || fail "cell outside the movie is not blank: $bad"

@@ -1,5 +1,5 @@
-# A skip key during a 1000 s timeline ends playback at once: space, then ESC,
-# which here only ends playback and leaves the viewer running.
+# A skip key during a 1000 s timeline ends playback at once: space, ESC, then q,
+# which here only end playback and leave the viewer running.
 source "$E2E_LIB"
 
 "$CMVFIXTURE" "$E2E_WORK/long.cmv" --frames 2 \
@@ -12,7 +12,7 @@ e2e_wait_for '^ Frame 1 of 1 '
 e2e_load long
 e2e_wait_for '^ Frame 1 of 2 '
 
-for key in Space Escape; do
+for key in Space Escape q; do
     e2e_keys p
     e2e_wait_for '^LONG TIMELINE'
     e2e_keys "$key"

@@ -1,6 +1,7 @@
-# Ctrl-C, SIGTERM and SIGHUP end the viewer as those signals do, with the
-# terminal restored first.
+# Ctrl-C, SIGQUIT, SIGTERM and SIGHUP end the viewer as those signals do,
+# with the terminal restored first.
 source "$E2E_LIB"
+ulimit -c 0 # SIGQUIT would leave a core file
 
 # run_and_stop HOW STATUS : starts the viewer, stops it by HOW (ctrl-c or a
 # signal name), and checks the exit status and the terminal.
@@ -21,6 +22,7 @@ run_and_stop() {
 }
 
 run_and_stop ctrl-c 130
+run_and_stop QUIT 131
 run_and_stop TERM 143
 run_and_stop HUP 129
 echo "PASS"

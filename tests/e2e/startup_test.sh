@@ -7,11 +7,12 @@ row0=$(e2e_row 0)
 [[ "$row0" == " Frame 1 of 1       []: Select Frame    g: Load   p: Play   ESC: Quit"* ]] || fail "status line: '$row0'"
 
 # tmux writes an SGR only where the attributes change, so row 0 opens with
-# bold white on black, row 1 switches to black on black, and the rest carry it.
+# bright white (colour 15, which tmux shows as SGR 97) on black, row 1
+# switches to black on black, and the rest carry it.
 blank=$(printf '%80s' '')
 expected=$(
-    printf '\e[1m\e[37m\e[40m%-80s\n' " Frame 1 of 1       []: Select Frame    g: Load   p: Play   ESC: Quit"
-    printf '\e[0m\e[30m\e[40m%s\n' "$blank"
+    printf '\e[97m\e[40m%-80s\n' " Frame 1 of 1       []: Select Frame    g: Load   p: Play   ESC: Quit"
+    printf '\e[30m%s\n' "$blank"
     for _ in $(seq 2 24); do printf '%s\n' "$blank"; done
 )
 screen=$(e2e_stable -e)

@@ -32,6 +32,9 @@ class FakeIo final : public PlaybackIo {
             ADD_FAILURE() << "playback still running after " << maxPolls << " ticks";
             braked = true;
         }
+        fake.t += everyPollCost;
+        auto cost = pollCost.find(pollTimes.size() - 1);
+        if (cost != pollCost.end()) fake.t += cost->second;
         auto key = keys.find(pollTimes.size() - 1);
         return key == keys.end() ? -1 : key->second;
     }
@@ -46,6 +49,8 @@ class FakeIo final : public PlaybackIo {
     VirtualClock fake{START_MS};
     std::map<size_t, int> keys;           // poll number -> key code
     std::map<size_t, uint32_t> flushCost; // flush number -> ms it takes
+    std::map<size_t, uint32_t> pollCost;  // poll number -> ms it takes
+    uint32_t everyPollCost = 0;           // ms every key poll takes
     std::vector<uint32_t> pollTimes;      // clock reading at each key poll
     std::vector<size_t> flushTicks;       // polls made before each flush
     std::vector<Frame> shots;             // the screen buffer at each flush
@@ -100,10 +105,11 @@ class PlaybackTest : public testing::Test {
         fill(m->frames[2], {'B', 7, 0, 0});
         m->frameCount = 3;
     }
-    // Plays the movie, then checks no sleep was longer than 1 ms.
+    // Plays the movie, then checks each tick slept at most once: it blocks
+    // until its deadline instead of polling the clock.
     void play() {
         m->play(io);
-        EXPECT_LE(io.fake.longestSleep, 1u);
+        EXPECT_LE(io.fake.sleeps, ticks());
     }
     // Polls made, i.e. ticks played.
     size_t ticks() const { return io.pollTimes.size(); }
@@ -203,17 +209,18 @@ TEST_F(PlaybackTest, SkipJumpsToTheLastEndAndPlaysItOnceMore) {
     EXPECT_TRUE(sameCells(io.shots[1], m->frames[1]));
 }
 
-TEST_F(PlaybackTest, SkipKeysAreTheLowBytesOfEnterSpaceAndEsc) {
+TEST_F(PlaybackTest, SkipKeysAreEnterSpaceEscAndQ) {
     struct Case {
         int key;
         bool skips;
     } cases[] = {
-        {10, true},      {32, true},     {27, true},
-        {0x120, true},   // a key code whose low byte is a space
-        {0x11B, true},   // ... or ESC
+        {10, true},      {32, true},   {27, true},     {'q', true},
+        {0x120, false},  // a function key whose code ends in a space byte
+        {0x11B, false},  // ... or in ESC (F19, Shift+F7 on xterm)
+        {0x171, false},  // ... or in "q"
         {0x11CB, false}, // keypad Enter as defined for the viewer: not translated here
-        {13, false},     {'p', false},   {0x157, false}, // curses' own keypad Enter
-        {-1, false},     {0x100, false},
+        {13, false},     {'p', false}, {'Q', false},   {0x157, false}, // curses' own keypad Enter
+        {-1, false},     {-2, false},  {0x100, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key);
@@ -301,6 +308,35 @@ TEST_F(PlaybackTest, TicksLastTenMsFromTheirStartAndLateOnesAreNotCaughtUp) {
     std::vector<uint32_t> sinceStart;
     for (uint32_t t : io.pollTimes) sinceStart.push_back(t - 0xFFFFFFF6);
     EXPECT_EQ(sinceStart, (std::vector<uint32_t>{10, 35, 45, 55, 65, 75}));
+}
+
+TEST_F(PlaybackTest, TimeLostAfterATicksDeadlineIsCaughtUpUnlessItIsLong) {
+    // Time lost in a key poll stands for a late wake-up from the tick's wait.
+    struct Case {
+        const char* what;
+        uint32_t every;                  // ms every poll takes
+        std::map<size_t, uint32_t> once; // poll number -> ms it takes
+        std::vector<uint32_t> polls;     // ms from the start to each poll
+    } cases[] = {
+        {"3 ms every tick", 3, {}, {10, 20, 30, 40, 50}},
+        {"7 ms every tick still leaves 3 ms to draw", 7, {}, {10, 20, 30, 40, 50}},
+        // Ticks 2 and 3 were due by the time the poll returned: they play at
+        // once, and tick 4 is back on the schedule.
+        {"25 ms once", 0, {{1, 25}}, {10, 20, 45, 45, 50}},
+        // A second's stall (a suspended program) is not caught up: the
+        // timeline carries on from where it is.
+        {"a second once", 0, {{1, 1000}}, {10, 20, 1030, 1040, 1050}},
+    };
+    for (const Case& c : cases) {
+        io = FakeIo{};
+        io.everyPollCost = c.every;
+        io.pollCost = c.once;
+        m->cues = {cue(0, 0, 3)};
+        play();
+        std::vector<uint32_t> sinceStart;
+        for (uint32_t t : io.pollTimes) sinceStart.push_back(t - START_MS);
+        EXPECT_EQ(sinceStart, c.polls) << c.what;
+    }
 }
 
 TEST_F(PlaybackTest, StopRequestEndsPlaybackAfterTheCurrentTick) {

@@ -1,8 +1,7 @@
 // The two pauses over a fake clock: their length, their wrap rules, and that
-// they idle in slices of at most 1 ms that never overshoot the time left.
+// each blocks until its deadline in one sleep instead of polling.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -11,29 +10,28 @@
 namespace {
 
 // A clock that moves only when slept on (or by `tickPerRead` on each read),
-// and records every sleep it was asked for.
+// and records the deadline of every sleep it was asked for.
 class FakeClock final : public Clock {
   public:
-    explicit FakeClock(uint32_t start, uint32_t tickPerRead = 0) : t(start), tickPerRead(tickPerRead) {}
+    explicit FakeClock(uint32_t start, uint32_t tickPerRead = 0, bool interrupted = false)
+        : t(start), tickPerRead(tickPerRead), interrupted(interrupted) {}
     uint32_t now() override {
         uint32_t r = t;
         t += tickPerRead;
         return r;
     }
-    void sleep(uint32_t ms) override {
-        sleeps.push_back(ms);
-        // Every other sleep returns early, as when a signal cuts it short.
-        if (sleeps.size() % 2 == 0) t += ms;
-        if (sleeps.size() > 100000) FAIL() << "wait never ended";
-    }
-    uint32_t sleptTotal() const {
-        uint32_t sum = 0;
-        for (auto s : sleeps) sum += s;
-        return sum;
+    void sleepUntil(uint32_t deadline) override {
+        deadlines.push_back(deadline);
+        // When `interrupted`, every other sleep returns at once, as when a
+        // signal cuts it short.
+        bool cut = interrupted && deadlines.size() % 2 == 1;
+        if (!cut && deadline - t <= uint32_t(INT32_MAX)) t = deadline;
+        if (deadlines.size() > 1000) FAIL() << "wait never ended";
     }
     uint32_t t;
     uint32_t tickPerRead;
-    std::vector<uint32_t> sleeps;
+    bool interrupted;
+    std::vector<uint32_t> deadlines;
 };
 
 enum class Wait { Pause, Tick };
@@ -47,7 +45,7 @@ struct WaitCase {
     uint32_t endsAt; // the clock when the wait has returned
 };
 
-TEST(Waits, KeepTheirLengthAndTheirWrapRules) {
+TEST(Waits, KeepTheirLengthAndTheirWrapRulesSleepingStraightToTheDeadline) {
     const WaitCase cases[] = {
         {"pause 100", Wait::Pause, 1000, 1000, 100, 1100},
         {"pause already partly over", Wait::Pause, 1060, 1000, 100, 1100},
@@ -61,28 +59,31 @@ TEST(Waits, KeepTheirLengthAndTheirWrapRules) {
         {"tick across the wrap keeps its length", Wait::Tick, 0xFFFFFFFBu, 0xFFFFFFFBu, 10, 5},
         {"tick started before the wrap", Wait::Tick, 2, 0xFFFFFFFEu, 10, 8},
     };
-    for (const auto& c : cases) {
-        FakeClock clock(c.start);
-        if (c.wait == Wait::Pause)
-            pauseSince(clock, c.since, c.ms);
-        else
-            waitSince(clock, c.since, c.ms);
-        EXPECT_EQ(clock.t, c.endsAt) << c.name;
-        for (auto s : clock.sleeps) EXPECT_EQ(s, 1u) << c.name << ": sleeps must be 1 ms slices";
-    }
+    for (bool interrupted : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (interrupted ? ", sleeps cut short" : ""));
+            FakeClock clock(c.start, 0, interrupted);
+            if (c.wait == Wait::Pause)
+                pauseSince(clock, c.since, c.ms);
+            else
+                waitSince(clock, c.since, c.ms);
+            EXPECT_EQ(clock.t, c.endsAt);
+            // Every sleep aims at the end of the wait itself; an uninterrupted
+            // wait needs one sleep at most.
+            for (auto d : clock.deadlines) EXPECT_EQ(d, c.endsAt);
+            EXPECT_LE(clock.deadlines.size(), interrupted ? 2u : 1u);
+        }
 }
 
-TEST(Waits, NeverSleepLongerThanTheTimeLeft) {
-    // The clock also moves by 1 ms on each read, as when other work runs; a
-    // sleep asked for then must not reach past the end of the wait.
+TEST(Waits, TimePassingWhileAwakeShortensTheSleepNotTheDeadline) {
+    // The clock also moves by 3 ms on each read, as when other work runs.
     for (Wait w : {Wait::Pause, Wait::Tick}) {
-        FakeClock clock(100, 1);
+        FakeClock clock(100, 3);
         if (w == Wait::Pause)
             pauseSince(clock, 100, 7);
         else
             waitSince(clock, 100, 7);
-        EXPECT_LE(clock.sleptTotal(), 7u);
-        EXPECT_TRUE(std::all_of(clock.sleeps.begin(), clock.sleeps.end(), [](uint32_t s) { return s == 1; }));
+        EXPECT_EQ(clock.deadlines, std::vector<uint32_t>{107});
         EXPECT_GE(clock.t - 100, 7u) << "returned early";
     }
 }
@@ -97,6 +98,17 @@ TEST(SystemClock, CountsMonotonicMillisecondsWrappedTo32Bits) {
     uint32_t now = systemClock().now();
     uint32_t after = monotonicMs();
     EXPECT_LE(now - before, after - before);
+}
+
+TEST(SystemClock, SleepsUntilTheCounterReachesTheDeadlineAndNotForAPastOne) {
+    Clock& clock = systemClock();
+    uint32_t deadline = clock.now() + 20;
+    clock.sleepUntil(deadline);
+    EXPECT_LE(int32_t(deadline - clock.now()), 0) << "woke before the deadline";
+    // A deadline behind the counter is no wait at all (not a wait of 2^32 ms).
+    uint32_t before = clock.now();
+    clock.sleepUntil(before - 5);
+    EXPECT_LT(clock.now() - before, 1000u);
 }
 
 } // namespace

@@ -87,4 +87,34 @@ TEST(FileTest, AtomicFileStreamsAndLeavesNothingUntilCommitted) {
     EXPECT_EQ(entries, 1u);
 }
 
+// A read-only movie opens for reading when writing is refused. Root may
+// write anything, so the check runs in a child that is the unprivileged
+// user "nobody" (uid 65534) when the tests run as root.
+TEST(FileTest, ReadWriteOrReadOnlyFallsBackToReadingWhenWritingIsRefused) {
+    TempDir dir;
+    std::string path = dir.path("ro.cmv");
+    writeWholeFile(path, "abc");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.path("").c_str(), 0755), 0);
+    EXPECT_EXIT(
+        {
+            if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+            File file;
+            std::string why;
+            if (file.open(path.c_str(), File::Mode::ReadWrite, &why)) std::_Exit(3);
+            if (why != "permission denied") std::_Exit(4);
+            if (!file.open(path.c_str(), File::Mode::ReadWriteOrReadOnly, &why)) std::_Exit(5);
+            char buf[3];
+            if (!file.readExact(buf, 3)) std::_Exit(6);
+            // Other failures are not retried: the reason stays the first one.
+            if (file.open(dir.path("missing").c_str(), File::Mode::ReadWriteOrReadOnly, &why)) std::_Exit(7);
+            std::_Exit(why == "no such file" ? 0 : 8);
+        },
+        testing::ExitedWithCode(0), "");
+    // A writable file still opens for writing.
+    File file;
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    ASSERT_TRUE(file.open(path.c_str(), File::Mode::ReadWriteOrReadOnly));
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/signals.h"
@@ -12,9 +13,12 @@
 namespace {
 
 TEST(StopSignals, AreRecordedThenReraisedAsThemselves) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         EXPECT_EXIT(
             {
+                // SIGQUIT would leave a core file behind.
+                rlimit noCore = {};
+                setrlimit(RLIMIT_CORE, &noCore);
                 installStopSignals();
                 if (stopSignal() != 0) std::_Exit(3);
                 std::raise(sig);

@@ -8,7 +8,7 @@ namespace {
 
 // Resets the buffer, cursor, colour and clip to their start-up state.
 class BufferTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         screenCells = {};
         setClip(0, 79, 0, 24);

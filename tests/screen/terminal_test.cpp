@@ -66,28 +66,11 @@ TEST_F(TerminalTest, PairNumbersFollowFgTimes8PlusBgWithTwoExceptions) {
     }
 }
 
-TEST_F(TerminalTest, ApplyAttributeSetsPairAndBold) {
-    struct Case {
-        uint16_t fg, bg;
-        uint8_t bright;
-        short pair;
-        bool bold;
-    };
-    for (auto c : {Case{7, 0, 1, 0, true}, Case{0, 0, 1, 56, true}, Case{3, 5, 0, 29, false},
-                   Case{2, 4, 7, 20, true}}) {
-        applyAttribute(c.fg, c.bg, c.bright);
-        attr_t attr = 0;
-        short pair = -1;
-        wattr_get(stdscr, &attr, &pair, nullptr);
-        EXPECT_EQ(pair, c.pair) << c.fg << "/" << c.bg;
-        EXPECT_EQ((attr & A_BOLD) != 0, c.bold) << c.fg << "/" << c.bg;
-    }
-}
-
 // PC colour numbers put red and blue the other way round from curses.
+constexpr short CURSES_OF_PC[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
 TEST(TerminalColours, EveryPairHoldsThePcColoursOnEightAndManyColourTerminals) {
-    constexpr short CURSES_OF_PC[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
     for (const char* term : {"xterm", "xterm-256color"}) {
         startHeadless(term);
         for (uint16_t f = 0; f < 8; ++f)
@@ -100,10 +83,62 @@ TEST(TerminalColours, EveryPairHoldsThePcColoursOnEightAndManyColourTerminals) {
     }
 }
 
+// Bright foregrounds: colours 8-15 in pairs above the first 64 where the
+// terminal has 16 colours or more, bold with the dark colour where it has 8.
+TEST(TerminalColours, BrightIsColoursEightToFifteenWhereTheyExistAndBoldElsewhere) {
+    struct Case {
+        uint16_t fg, bg;
+        uint8_t bright;
+        short pair8, pair256; // the pair on an 8- and on a 256-colour terminal
+    };
+    const Case cases[] = {
+        {7, 0, 1, 0, 120},  {0, 0, 1, 56, 64}, {3, 5, 0, 29, 29}, {2, 4, 7, 20, 84},
+        {6, 0, 1, 48, 112}, {7, 0, 0, 0, 0},   {0, 0, 0, 56, 56}, {15, 9, 1, 57, 121}, // high bits dropped
+    };
+    for (const char* term : {"screen", "xterm", "tmux-256color", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        startHeadless(term);
+        bool many = COLORS >= 16;
+        EXPECT_EQ(brightColoursInUse(), many);
+        for (const Case& c : cases) {
+            applyAttribute(c.fg, c.bg, c.bright);
+            attr_t attr = 0;
+            short pair = -1;
+            wattr_get(stdscr, &attr, &pair, nullptr);
+            EXPECT_EQ(pair, many ? c.pair256 : c.pair8) << c.fg << "/" << c.bg << "/" << int(c.bright);
+            EXPECT_EQ((attr & A_BOLD) != 0, !many && c.bright) << c.fg << "/" << c.bg << "/" << int(c.bright);
+        }
+        if (!many) continue;
+        for (uint16_t f = 0; f < 8; ++f)
+            for (uint16_t b = 0; b < 8; ++b) {
+                short fg = -1, bg = -1;
+                ASSERT_EQ(pair_content(brightPairFor(f, b), &fg, &bg), OK);
+                EXPECT_EQ(fg, CURSES_OF_PC[f] + 8) << "pc " << f << "/" << b;
+                EXPECT_EQ(bg, CURSES_OF_PC[b]) << "pc " << f << "/" << b;
+            }
+    }
+}
+
 TEST_F(TerminalTest, StartupSetsInputModes) {
     EXPECT_TRUE(is_nodelay(stdscr));
     EXPECT_TRUE(is_keypad(stdscr));
     EXPECT_LE(get_escdelay(), 50) << "a lone ESC must not be held back for long";
+}
+
+TEST(TerminalKeys, EscapeDelayIsEscdelayWhenSetElse25Ms) {
+    struct Case {
+        const char* env;
+        int ms;
+    };
+    for (auto c : {Case{"200", 200}, Case{"0", 0}, Case{"soon", 25}, Case{nullptr, 25}}) {
+        if (c.env)
+            setenv("ESCDELAY", c.env, 1);
+        else
+            unsetenv("ESCDELAY");
+        startHeadless("xterm-256color");
+        EXPECT_EQ(get_escdelay(), c.ms) << (c.env ? c.env : "unset");
+    }
+    unsetenv("ESCDELAY");
 }
 
 TEST_F(TerminalTest, FlushPutsEveryByteInItsOwnCellAsItsGlyph) {
@@ -118,8 +153,9 @@ TEST_F(TerminalTest, FlushPutsEveryByteInItsOwnCellAsItsGlyph) {
         int row = 1 + b / SCREEN_COLS, col = b % SCREEN_COLS;
         CursesCell cell = cursesCellAt(row, col);
         EXPECT_EQ(char32_t(cell.wc), cp437ToUnicode(uint8_t(b))) << "byte " << b;
-        EXPECT_EQ(cell.pair, colorPairFor(uint16_t(b % 8), uint16_t((b / 8) % 8))) << "byte " << b;
-        EXPECT_EQ((cell.attr & A_BOLD) != 0, b % 3 == 0) << "byte " << b;
+        uint16_t fg = uint16_t(b % 8), bg = uint16_t((b / 8) % 8);
+        EXPECT_EQ(cell.pair, b % 3 == 0 ? brightPairFor(fg, bg) : colorPairFor(fg, bg)) << "byte " << b;
+        EXPECT_FALSE(cell.attr & A_BOLD) << "byte " << b << ": bright is a colour here, not bold";
     }
 }
 
@@ -131,9 +167,10 @@ TEST_F(TerminalTest, FlushShowsKnownGlyphsAndColours) {
         short pair;
         bool bold;
     };
+    // A 256-colour terminal: bright is a colour of its own, never bold.
     const Case cases[] = {
-        {0, 0, {1, 3, 5, 1}, L'☺', 29, true},    {24, 79, {0xB3, 7, 0, 0}, L'│', 0, false},
-        {12, 40, {0, 0, 0, 0}, L' ', 56, false}, {5, 6, {0x7F, 7, 0, 1}, L'⌂', 0, true},
+        {0, 0, {1, 3, 5, 1}, L'☺', 93, false},   {24, 79, {0xB3, 7, 0, 0}, L'│', 0, false},
+        {12, 40, {0, 0, 0, 0}, L' ', 56, false}, {5, 6, {0x7F, 7, 0, 1}, L'⌂', 120, false},
         {9, 1, {'A', 4, 1, 0}, L'A', 33, false}, {3, 70, {0xDB, 6, 2, 0}, L'█', 50, false},
     };
     for (const auto& c : cases) screenCells.at(c.row, c.col) = c.cell;
@@ -153,6 +190,21 @@ TEST_F(TerminalTest, FlushShowsKnownGlyphsAndColours) {
         }
     EXPECT_EQ(blanks, SCREEN_ROWS * SCREEN_COLS - int(std::size(cases)) + 1)
         << "the byte-0 case is a blank too";
+}
+
+TEST_F(TerminalTest, FlushSkipsCellsItLeftUnchangedUntilToldToForget) {
+    screenCells.at(2, 3) = {'a', 2, 0, 0};
+    flushScreen();
+    // Drawn into stdscr behind the buffer's back, as the load prompt does.
+    mvwaddch(stdscr, 2, 3, 'z');
+    mvwaddch(stdscr, 4, 4, 'z');
+    screenCells.at(4, 4) = {'b', 2, 0, 0};
+    flushScreen();
+    EXPECT_EQ(cursesCellAt(2, 3).wc, L'z') << "an unchanged cell is not copied again";
+    EXPECT_EQ(cursesCellAt(4, 4).wc, L'b') << "a changed cell is";
+    forgetFlushedScreen();
+    flushScreen();
+    EXPECT_EQ(cursesCellAt(2, 3).wc, L'a');
 }
 
 TEST_F(TerminalTest, FlushSurvivesATerminalSmallerThanTheBuffer) {

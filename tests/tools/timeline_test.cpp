@@ -74,10 +74,10 @@ TEST(AsciicastTest, RecordsEachChangeOnceLineByLine) {
 
     std::vector<std::string> want = {
         R"({"version": 2, "width": 80, "height": 25})",
-        R"([0.00, "o", "\u001b[?25l\u001b[0m\u001b[2J\u001b[1;1H\u001b[0;31;40mA\u001b[0;1;37;40m─\"\\"])",
+        R"([0.00, "o", "\u001b[?25l\u001b[0m\u001b[2J\u001b[1;1H\u001b[0;31;40mA\u001b[0;97;40m─\"\\"])",
         R"([0.01, "o", "\u001b[1;2H\u001b[0;32;44mB\u001b[3;80H\u001b[0;33;44m░"])",
         // The skipping cue has ended: the opaque first cue covers both cells again.
-        R"([0.02, "o", "\u001b[1;2H\u001b[0;1;37;40m─\u001b[3;80H\u001b[0;30;40m "])",
+        R"([0.02, "o", "\u001b[1;2H\u001b[0;97;40m─\u001b[3;80H\u001b[0;30;40m "])",
         R"([0.04, "o", "\u001b[0m\u001b[?25h"])",
     };
     EXPECT_EQ(lines(exportAsciicast(m)), want);
@@ -163,6 +163,7 @@ struct MiniTerminal {
                         if (v == 0) pen = {' ', 7, 0, 0};
                         if (v == 1) pen.bright = 1;
                         if (v >= 30 && v <= 37) pen.fg = ANSI_TO_PC[v - 30];
+                        if (v >= 90 && v <= 97) pen.fg = ANSI_TO_PC[v - 90], pen.bright = 1;
                         if (v >= 40 && v <= 47) pen.bg = ANSI_TO_PC[v - 40];
                     }
                 i = end + 1;

@@ -117,6 +117,23 @@ TEST_F(ViewTest, FrameKeysWrapBothWaysAndDoNothingWithoutFrames) {
     }
 }
 
+TEST_F(ViewTest, HomeAndEndGoToTheFirstAndLastFrame) {
+    struct Case {
+        int32_t frameCount;
+        uint32_t from;
+        bool last;
+        uint32_t to;
+    };
+    for (auto c : {Case{5, 2, true, 4}, Case{5, 2, false, 0}, Case{1, 0, true, 0}, Case{1000, 3, true, 999},
+                   Case{0, 7, true, 7}, Case{0, 7, false, 7}}) {
+        movie.frameCount = c.frameCount;
+        currentFrame = c.from;
+        showEndFrame(c.last);
+        EXPECT_EQ(currentFrame, c.to)
+            << c.frameCount << " frames, from " << c.from << (c.last ? " to last" : " to first");
+    }
+}
+
 TEST_F(ViewTest, KeyCodeShowsTheSignedByteAloneAtRowOneColumnOne) {
     struct Case {
         uint8_t key;

@@ -1,0 +1,27 @@
+// The line the user types a movie name into at the load prompt.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "screen/keyinput.h"
+
+class NameEditor {
+  public:
+    enum class Outcome { Editing, Entered, Cancelled };
+
+    // Takes one key press: a typed character is added when its bytes still
+    // fit in `maxBytes`; Backspace (or `eraseKey`) removes the last character;
+    // Ctrl-U (or `killKey`) empties the line; Enter ends it; ESC cancels.
+    // Other keys, Alt chords and stray bytes change nothing.
+    Outcome apply(const TypedKey& key, int eraseKey, int killKey);
+    // The bytes typed so far, in the locale's encoding.
+    const std::string& text() const { return text_; }
+
+    explicit NameEditor(size_t maxBytes) : maxBytes_(maxBytes) {}
+
+  private:
+    size_t maxBytes_;
+    std::string text_;
+    std::vector<size_t> lengths_; // bytes of each character, in order
+};
