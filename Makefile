@@ -2,7 +2,7 @@
 # missing first (apt-get as root; otherwise they print the line to run).
 # `make install` installs the release build under PREFIX.
 
-PACKAGES := cmake make clang libclang-rt-14-dev pkg-config libncurses-dev ncurses-base \
+PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev ncurses-base \
             libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc \
             libvterm-dev nlohmann-json3-dev \
             libansilove-dev libgd-dev
