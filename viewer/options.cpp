@@ -21,10 +21,11 @@ options:
   -V, --version    show the version and end
 
 keys:
-  ] [              next / previous frame
-  g                load a movie: type its name, then Enter
-  p                play the timeline; Enter, space or ESC skips to its end
-  ESC              quit
+  ] [  or  -> <-   next / previous frame
+  Home End         first / last frame
+  g                load a movie: type its name, then Enter (ESC cancels)
+  p                play the timeline; Enter, space, ESC or q skips to its end
+  ESC  or  q       quit
 
 exit status: 0 success, 1 FILE cannot be loaded or no usable terminal,
 2 a bad command line
