@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "screen/cp437.h"
 
 namespace {
@@ -93,23 +95,8 @@ std::string screenDiff(const Frame& from, const Frame& to, Cell& pen, bool& penK
     return out;
 }
 
-std::string jsonString(const std::string& s) {
-    static const char HEX[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            out += "\\u00";
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
+// `s`, which must be UTF-8, as a JSON string literal.
+std::string jsonString(const std::string& s) { return nlohmann::json(s).dump(); }
 
 std::string event(int64_t tick, const std::string& data) {
     // Appended piece by piece: GCC 12's -Wrestrict misreads an inlined

@@ -6,20 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/art.h"
 #include "tools/ansi_movie.h"
 
 namespace {
-
-// Art of `rows` rows, each starting with its number ("0000", "0001", ...).
-std::string numberedRows(int rows) {
-    std::string art;
-    char line[16];
-    for (int r = 0; r < rows; ++r) {
-        std::snprintf(line, sizeof line, "%04d\r\n", r);
-        art += line;
-    }
-    return art;
-}
 
 std::string text(const Frame& f, int row, int cols) {
     std::string s;

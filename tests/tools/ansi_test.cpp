@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/art.h"
 #include "tools/ansi.h"
 
 namespace {
@@ -279,17 +280,6 @@ TEST(AnsiTest, Utf8ArtDecodesToCp437) {
         EXPECT_EQ(row, c.cells) << c.name;
         EXPECT_EQ(in.unmappedGlyphs(), c.unmapped) << c.name;
     }
-}
-
-// Art of `rows` rows, each starting with its number ("0000", "0001", ...).
-std::string numberedRows(int rows) {
-    std::string art;
-    char line[16];
-    for (int r = 0; r < rows; ++r) {
-        std::snprintf(line, sizeof line, "%04d\r\n", r);
-        art += line;
-    }
-    return art;
 }
 
 std::string rowLabel(const Frame& f, int row) {

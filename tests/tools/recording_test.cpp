@@ -3,6 +3,8 @@
 // through `cmvtool export --asciicast`.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -47,23 +49,8 @@ Made make(const std::string& recording, const std::vector<std::string>& options 
     return made;
 }
 
-// JSON string text for `s`, escaping what JSON requires.
-std::string json(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04x", c);
-            out += hex;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
+// JSON string text for `s`.
+std::string json(const std::string& s) { return nlohmann::json(s).dump(); }
 
 // An asciicast v2 recording: `header` fields beyond version, then events.
 std::string cast(const std::string& header, const std::vector<std::pair<double, std::string>>& output) {
