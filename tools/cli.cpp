@@ -11,7 +11,7 @@ namespace {
 constexpr uint64_t MAX_SOURCE_BYTES = 64ull << 20;
 constexpr size_t OUTPUT_CHUNK_BYTES = 64 << 10;
 
-// The spec whose short or long name is `name`, or null.
+// The option whose short or long name is `name`, or null.
 const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, char shortName,
                            const std::string& longName) {
     auto it = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) {
