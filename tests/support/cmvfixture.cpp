@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
             m.frames.assign(size_t(m.frameCount), Frame{});
         } else if (opt == "--fill") {
             Frame& f = frameAt(num(argc, argv, ++i));
-            Cell c{uint8_t(num(argc, argv, i + 1)), uint8_t(num(argc, argv, i + 2)), uint8_t(num(argc, argv, i + 3)),
-                   uint8_t(num(argc, argv, i + 4))};
+            Cell c{uint8_t(num(argc, argv, i + 1)), uint8_t(num(argc, argv, i + 2)),
+                   uint8_t(num(argc, argv, i + 3)), uint8_t(num(argc, argv, i + 4))};
             i += 4;
             for (auto& col : f.cells)
                 for (auto& cell : col) cell = c;
