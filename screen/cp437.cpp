@@ -1,5 +1,7 @@
 #include "screen/cp437.h"
 
+#include <map>
+
 namespace {
 
 // Bytes 0x00-0x1F and 0x7F-0xFF; 0x20-0x7E are ASCII. Byte 0 shows blank.
@@ -97,4 +99,15 @@ AsciiFallback cp437Fallback(uint8_t b) {
     case 0xFA: return {AcsGlyph::Bullet, '.', false};
     default: return {AcsGlyph::None, ascii, false};
     }
+}
+
+int cp437FromUnicode(char32_t c) {
+    static const std::map<char32_t, uint8_t> table = [] {
+        std::map<char32_t, uint8_t> m;
+        // Byte 0 also shows as a space; a typed space means byte 32.
+        for (int b = 1; b < 256; ++b) m.emplace(cp437ToUnicode(uint8_t(b)), uint8_t(b));
+        return m;
+    }();
+    auto it = table.find(c);
+    return it == table.end() ? -1 : it->second;
 }

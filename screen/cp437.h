@@ -6,6 +6,9 @@
 // Unicode code point of the glyph for byte `b`; byte 0 is a blank.
 char32_t cp437ToUnicode(uint8_t b);
 
+// The CP437 byte whose glyph is `c`, or -1 if there is none. A space is 32.
+int cp437FromUnicode(char32_t c);
+
 // Line-drawing and symbol glyphs that curses offers without Unicode.
 enum class AcsGlyph : uint8_t {
     None,

@@ -13,9 +13,8 @@ constexpr int ESC = 27;
 // of the control bytes (such as "←" for ESC) are left out: typing one must
 // not act as that control key.
 int cp437HighByte(wchar_t wc) {
-    for (int b = 0x80; b <= 0xFF; ++b)
-        if (char32_t(wc) == cp437ToUnicode(uint8_t(b))) return b;
-    return IGNORED_KEY;
+    int b = cp437FromUnicode(char32_t(wc));
+    return b >= 0x80 ? b : IGNORED_KEY;
 }
 
 } // namespace

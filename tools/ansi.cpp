@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
-#include "tools/description.h"
+#include "screen/cp437.h"
 #include "tools/palette.h"
+#include "tools/utf8.h"
 
 namespace {
 
@@ -35,35 +37,13 @@ bool wide(char32_t c) {
            (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-// Whether `bytes` is strict UTF-8 (no overlong forms, surrogates or values
-// past U+10FFFF) holding at least one multi-byte glyph.
+// Whether `bytes` is strict UTF-8 holding at least one multi-byte glyph.
 bool isUtf8Art(std::string_view bytes) {
     bool multiByte = false;
     for (size_t i = 0; i < bytes.size();) {
-        uint8_t b = uint8_t(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int more;
-        char32_t value, min;
-        if (b >= 0xC2 && b <= 0xDF)
-            more = 1, value = b & 0x1F, min = 0x80;
-        else if (b >= 0xE0 && b <= 0xEF)
-            more = 2, value = b & 0x0F, min = 0x800;
-        else if (b >= 0xF0 && b <= 0xF4)
-            more = 3, value = b & 0x07, min = 0x10000;
-        else
-            return false;
-        if (i + size_t(more) >= bytes.size()) return false;
-        for (int k = 1; k <= more; ++k) {
-            uint8_t c = uint8_t(bytes[i + size_t(k)]);
-            if ((c & 0xC0) != 0x80) return false;
-            value = value << 6 | (c & 0x3F);
-        }
-        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-        multiByte = true;
-        i += size_t(more) + 1;
+        std::optional<char32_t> c = nextUtf8(bytes, i);
+        if (!c) return false;
+        multiByte = multiByte || *c >= 0x80;
     }
     return multiByte;
 }

@@ -11,6 +11,7 @@
 
 #include "screen/cp437.h"
 #include "tools/ansi.h"
+#include "tools/utf8.h"
 
 namespace {
 
@@ -49,23 +50,6 @@ std::string_view trimLeft(std::string_view s) {
 std::string_view trimRight(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-// Decodes one UTF-8 character at `s[i]`, advancing `i`; nullopt if malformed.
-std::optional<char32_t> nextUtf8(std::string_view s, size_t& i) {
-    auto b = [&](size_t k) { return uint8_t(s[k]); };
-    uint8_t lead = b(i);
-    size_t len = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return std::nullopt;
-    char32_t c = len == 1 ? lead : len == 2 ? lead & 0x1F : len == 3 ? lead & 0x0F : lead & 0x07;
-    for (size_t k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return std::nullopt;
-        c = c << 6 | (b(i + k) & 0x3F);
-    }
-    static constexpr char32_t MIN_FOR_LEN[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < MIN_FOR_LEN[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    i += len;
-    return c;
 }
 
 bool validName(std::string_view s) {
@@ -433,17 +417,6 @@ class Parser {
 };
 
 } // namespace
-
-int cp437FromUnicode(char32_t c) {
-    static const std::map<char32_t, uint8_t> table = [] {
-        std::map<char32_t, uint8_t> m;
-        // Byte 0 also shows as a space; a typed space means byte 32.
-        for (int b = 1; b < 256; ++b) m.emplace(cp437ToUnicode(uint8_t(b)), uint8_t(b));
-        return m;
-    }();
-    auto it = table.find(c);
-    return it == table.end() ? -1 : it->second;
-}
 
 bool parseDescription(std::string_view text, const std::string& name, const SourceReader& read,
                       MovieData& out, SourceError& error) {

@@ -42,6 +42,3 @@ using SourceReader = std::function<bool(const std::string& path, std::string& by
 // false and fills `error`; `out` is then unspecified.
 bool parseDescription(std::string_view text, const std::string& name, const SourceReader& read,
                       MovieData& out, SourceError& error);
-
-// The CP437 byte whose glyph is `c`, or -1 if there is none. A space is 32.
-int cp437FromUnicode(char32_t c);

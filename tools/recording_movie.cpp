@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vterm.h>
 
-#include "tools/description.h"
+#include "screen/cp437.h"
 #include "tools/palette.h"
 #include "tools/screen_movie.h"
 

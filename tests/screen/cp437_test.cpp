@@ -50,6 +50,15 @@ TEST(Cp437, EveryGlyphIsDistinctAndOneCellWide) {
     setlocale(LC_CTYPE, "C");
 }
 
+TEST(Cp437, GlyphsMapBackToTheirBytes) {
+    EXPECT_EQ(cp437FromUnicode(U' '), 32);
+    EXPECT_EQ(cp437FromUnicode(U'☺'), 1);
+    EXPECT_EQ(cp437FromUnicode(U'╬'), 0xCE);
+    EXPECT_EQ(cp437FromUnicode(U'\u00A0'), 0xFF);
+    EXPECT_EQ(cp437FromUnicode(U'€'), -1);
+    EXPECT_EQ(cp437FromUnicode(U'\t'), -1);
+}
+
 TEST(Cp437, EveryFallbackIsOnePrintableAsciiCharacterOrOneLineDrawingGlyph) {
     for (int b = 0; b < 256; ++b) {
         AsciiFallback f = cp437Fallback(uint8_t(b));

@@ -96,15 +96,6 @@ TEST(DescriptionTest, AcceptsAByteOrderMarkAtTheStart) {
     EXPECT_EQ(m.frames.at(0).at(0, 0).ch, 'x');
 }
 
-TEST(DescriptionTest, EveryCp437GlyphRoundTripsThroughUnicode) {
-    EXPECT_EQ(cp437FromUnicode(U' '), 32);
-    EXPECT_EQ(cp437FromUnicode(U'☺'), 1);
-    EXPECT_EQ(cp437FromUnicode(U'╬'), 0xCE);
-    EXPECT_EQ(cp437FromUnicode(U'\u00A0'), 0xFF);
-    EXPECT_EQ(cp437FromUnicode(U'€'), -1);
-    EXPECT_EQ(cp437FromUnicode(U'\t'), -1);
-}
-
 struct Fault {
     const char* name;
     std::string text;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/cp437.h"
 #include "tests/support/movie_files.h"
 #include "tools/commands.h"
 #include "tools/description.h"
