@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/scratch_dir.h"
 #include "movie/writer.h"
 #include "platform/file.h"
 
@@ -26,11 +27,8 @@ constexpr int CHANGES = 200000;
 class LongTimeline {
   public:
     LongTimeline() {
-        const char* base = std::getenv("TMPDIR");
-        dir_ = std::string(base && *base ? base : "/tmp") + "/cellcine-export-bench-XXXXXX";
-        if (!mkdtemp(dir_.data())) std::abort();
-        movie_ = dir_ + "/long.cmv";
-        cast_ = dir_ + "/long.cast";
+        movie_ = dir_.path("long.cmv");
+        cast_ = dir_.path("long.cast");
         MovieData m;
         m.frameCount = 2;
         m.frames.assign(2, Frame{});
@@ -45,16 +43,12 @@ class LongTimeline {
             std::abort();
         }
     }
-    ~LongTimeline() {
-        std::remove(movie_.c_str());
-        std::remove(cast_.c_str());
-        rmdir(dir_.c_str());
-    }
     const std::string& movie() const { return movie_; }
     const std::string& cast() const { return cast_; }
 
   private:
-    std::string dir_, movie_, cast_;
+    ScratchDir dir_;
+    std::string movie_, cast_;
 };
 
 // Runs cmvtool export on the long movie; returns its peak resident size in

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/scratch_dir.h"
 #include "movie/movie.h"
 #include "movie/reader.h"
 #include "movie/writer.h"
@@ -21,10 +22,7 @@ namespace {
 class FullMovieFile {
   public:
     FullMovieFile() {
-        const char* base = std::getenv("TMPDIR");
-        dir_ = std::string(base && *base ? base : "/tmp") + "/cellcine-bench-XXXXXX";
-        if (!mkdtemp(dir_.data())) std::abort();
-        path_ = dir_ + "/full.cmv";
+        path_ = dir_.path("full.cmv");
         MovieData m;
         m.frameCount = MAX_FRAMES;
         m.width = 80;
@@ -51,15 +49,12 @@ class FullMovieFile {
             std::abort();
         }
     }
-    ~FullMovieFile() {
-        std::remove(path_.c_str());
-        rmdir(dir_.c_str());
-    }
     const std::string& path() const { return path_; }
     const std::string& bytes() const { return bytes_; }
 
   private:
-    std::string dir_, path_, bytes_;
+    ScratchDir dir_;
+    std::string path_, bytes_;
 };
 
 // The shared file, made on first use.

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench/scratch_dir.h"
 #include "tools/recording_movie.h"
 
 namespace {
@@ -29,10 +30,7 @@ double peakRssMiB() {
 class RecordingFile {
   public:
     RecordingFile() {
-        const char* base = std::getenv("TMPDIR");
-        dir_ = std::string(base && *base ? base : "/tmp") + "/cellcine-bench-XXXXXX";
-        if (!mkdtemp(dir_.data())) std::abort();
-        path_ = dir_ + "/session.cast";
+        path_ = dir_.path("session.cast");
         std::FILE* f = std::fopen(path_.c_str(), "wb");
         if (!f) std::abort();
         size_t written = size_t(std::fprintf(f, "{\"version\": 2, \"width\": 80, \"height\": 25}\n"));
@@ -59,15 +57,11 @@ class RecordingFile {
         if (std::fclose(f) != 0) std::abort();
         bytes_ = written;
     }
-    ~RecordingFile() {
-        std::remove(path_.c_str());
-        rmdir(dir_.c_str());
-    }
     const std::string& path() const { return path_; }
     size_t bytes() const { return bytes_; }
 
   private:
-    std::string dir_;
+    ScratchDir dir_;
     std::string path_;
     size_t bytes_ = 0;
 };

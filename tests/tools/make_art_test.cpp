@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "movie/reader.h"
+#include "tests/support/movie_files.h"
 #include "tools/commands.h"
 
 namespace {
@@ -22,16 +23,11 @@ struct Result {
 class MakeArtTest : public testing::Test {
   protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cmvtool-art-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         write("a.ans", std::string(80, 'X') + "\r\nY");
         write("movie.txt", "frame a\n|x\nend\ncue a 0 1\n");
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
-    std::string path(const std::string& name) const { return dir + "/" + name; }
+    std::string path(const std::string& name) const { return dir.path(name); }
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
@@ -56,7 +52,7 @@ class MakeArtTest : public testing::Test {
         return movie;
     }
 
-    std::string dir;
+    TempDir dir;
 };
 
 TEST_F(MakeArtTest, OptionFaultsAreUsageErrors) {
