@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/ansi.h"
-#include "tools/ansi_movie.h"
+#include "import/ansi.h"
+#include "import/ansi_movie.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/picture.h"
+#include "export/picture.h"
 
 namespace {
 

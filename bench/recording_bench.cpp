@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "bench/scratch_dir.h"
-#include "tools/recording_movie.h"
+#include "import/recording_movie.h"
 
 namespace {
 

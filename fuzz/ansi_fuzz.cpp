@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tools/ansi.h"
+#include "import/ansi.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "import/description.h"
 #include "movie/reader.h"
 #include "movie/writer.h"
-#include "tools/description.h"
 
 namespace {
 

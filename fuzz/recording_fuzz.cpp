@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tools/recording.h"
+#include "import/recording.h"
 
 namespace {
 

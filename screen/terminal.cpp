@@ -8,6 +8,7 @@
 #include <langinfo.h>
 
 #include "screen/cp437.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 
 static_assert(KEY_CODE_LEFT == KEY_LEFT && KEY_CODE_RIGHT == KEY_RIGHT && KEY_CODE_HOME == KEY_HOME &&
@@ -19,9 +20,11 @@ namespace {
 SCREEN* terminalScreen = nullptr;
 bool unicodeGlyphs = false;
 bool brightColours = false;
-// The cells the last flush left in stdscr; flushedKnown is false while
+// The cells the last present left in stdscr; flushedKnown is false while
 // something else may have drawn there since.
-Frame flushedCells;
+Canvas flushedCanvas;
+// The picture flushScreen composes, kept to reuse its memory.
+Canvas composed;
 bool flushedKnown = false;
 
 // curses numbers red 1 and blue 4; PC text mode numbers them the other way.
@@ -154,17 +157,19 @@ void applyAttribute(uint16_t fg, uint16_t bg, uint8_t bright) {
     wattrset(stdscr, COLOR_PAIR(look.pair) | look.attr);
 }
 
-void flushScreen() {
-    // Cells that hold what the last flush gave them need not be given it
+void presentCanvas(const Canvas& canvas) {
+    // Cells that hold what the last present gave them need not be given it
     // again: an idle viewer redraws an unchanged screen ten times a second.
-    bool allKnown = flushedKnown;
+    bool allKnown = flushedKnown && flushedCanvas.rows == canvas.rows && flushedCanvas.cols == canvas.cols;
+    if (!allKnown) flushedCanvas.reset(canvas.rows, canvas.cols);
     flushedKnown = true;
-    for (int col = 0; col < SCREEN_COLS; ++col)
-        for (int row = 0; row < SCREEN_ROWS; ++row) {
-            const Cell& cell = screenCells.at(row, col);
-            if (allKnown && cell == flushedCells.at(row, col)) continue;
-            // On a terminal smaller than 80 x 25 the move fails; adding the
-            // glyph anyway would write it wherever the cursor last was.
+    for (int row = 0; row < canvas.rows; ++row)
+        for (int col = 0; col < canvas.cols; ++col) {
+            const Cell& cell = canvas.at(row, col);
+            if (allKnown && cell == flushedCanvas.at(row, col)) continue;
+            // A canvas larger than curses thinks the terminal is: the move
+            // fails, and adding the glyph anyway would write it wherever the
+            // cursor last was.
             if (wmove(stdscr, row, col) == ERR) {
                 flushedKnown = false;
                 continue;
@@ -172,9 +177,14 @@ void flushScreen() {
             Look look = lookFor(cell.fg, cell.bg, cell.bright);
             wattrset(stdscr, COLOR_PAIR(look.pair) | look.attr);
             addGlyph(cell.ch, look.attr, look.pair);
-            flushedCells.at(row, col) = cell;
+            flushedCanvas.at(row, col) = cell;
         }
     wrefresh(stdscr);
+}
+
+void flushScreen() {
+    composeScreen(screenCells, LINES, COLS, composed);
+    presentCanvas(composed);
 }
 
 void forgetFlushedScreen() { flushedKnown = false; }

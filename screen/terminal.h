@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "screen/canvas.h"
 #include "screen/keyinput.h"
 
 // Curses' codes for the named keys the viewer acts on (checked against
@@ -41,9 +42,12 @@ void applyAttribute(uint16_t fg, uint16_t bg, uint8_t bright);
 // The escape delay in ms: `env` (the ESCDELAY variable) when it is a whole
 // number from 0 to 10000, else 25.
 int escapeDelayMs(const char* env);
-// Copies the buffer to stdscr (all 2000 cells, skipping those that still
-// hold what the previous flush gave them) and refreshes the terminal once.
+// Shows the buffer on the terminal: composes the whole terminal picture
+// (screen/layout.h) and presents it.
 void flushScreen();
+// Shows `canvas`, the terminal's whole picture at its current size, changing
+// only the cells that differ from what the last present left there.
+void presentCanvas(const Canvas& canvas);
 // Makes the next flush copy every cell: for after anything but flushScreen
 // has drawn into stdscr, or resized it.
 void forgetFlushedScreen();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/timeline.h"
+#include "movie/timeline.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "export/byte_sink.h"
 #include "movie/reader.h"
-#include "tools/byte_sink.h"
 
 // Exit statuses shared by every command.
 inline constexpr int EXIT_OK = 0;

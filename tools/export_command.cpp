@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "tools/picture_export.h"
-#include "tools/timeline.h"
+#include "export/asciicast.h"
+#include "export/picture_export.h"
+#include "movie/timeline.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/timeline.h"
+#include "movie/timeline.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "import/ansi_movie.h"
+#include "import/description.h"
+#include "import/recording_movie.h"
 #include "movie/writer.h"
-#include "tools/ansi_movie.h"
-#include "tools/description.h"
-#include "tools/recording_movie.h"
 
 namespace {
 

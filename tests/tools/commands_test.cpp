@@ -12,10 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "import/description.h"
 #include "movie/writer.h"
 #include "platform/file.h"
 #include "tools/commands.h"
-#include "tools/description.h"
 #include "version.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "import/ansi.h"
 #include "movie/reader.h"
-#include "tools/ansi.h"
 
 // How `--scroll` moves through tall art when no speed is given.
 inline constexpr double DEFAULT_SCROLL_ROWS_PER_SECOND = 10;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/screen_movie.h"
+#include "import/screen_movie.h"
 
 namespace {
 

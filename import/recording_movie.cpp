@@ -1,4 +1,4 @@
-#include "tools/recording_movie.h"
+#include "import/recording_movie.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vterm.h>
 
+#include "import/palette.h"
+#include "import/screen_movie.h"
 #include "screen/cp437.h"
-#include "tools/palette.h"
-#include "tools/screen_movie.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "import/ansi.h"
 #include "tests/support/art.h"
-#include "tools/ansi.h"
 
 namespace {
 

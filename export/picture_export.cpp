@@ -1,10 +1,10 @@
-#include "tools/picture_export.h"
+#include "export/picture_export.h"
 
 #include <charconv>
 
+#include "export/picture.h"
+#include "movie/timeline.h"
 #include "tools/cli.h"
-#include "tools/picture.h"
-#include "tools/timeline.h"
 
 Frame screenAtTick(const MovieData& movie, int64_t tick) {
     Frame shown = clearedScreen();

@@ -1,4 +1,4 @@
-#include "tools/palette.h"
+#include "import/palette.h"
 
 const uint32_t PC_PALETTE[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,

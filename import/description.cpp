@@ -1,4 +1,4 @@
-#include "tools/description.h"
+#include "import/description.h"
 
 #include <array>
 #include <cctype>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "import/ansi.h"
+#include "import/utf8.h"
 #include "screen/cp437.h"
-#include "tools/ansi.h"
-#include "tools/utf8.h"
 
 namespace {
 

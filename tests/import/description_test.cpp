@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "tools/description.h"
+#include "import/description.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "import/recording.h"
 #include "movie/reader.h"
-#include "tools/recording.h"
 
 // How to time a recording.
 struct RecordingOptions {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "export/byte_sink.h"
 #include "movie/reader.h"
-#include "tools/byte_sink.h"
 
 // The longest delay one GIF frame holds, in hundredths of a second (ticks).
 inline constexpr int64_t GIF_MAX_DELAY = 65535;

@@ -1,11 +1,11 @@
-#include "tools/gif_export.h"
+#include "export/gif_export.h"
 
 #include <cstring>
 #include <gd.h>
 #include <vector>
 
-#include "tools/picture.h"
-#include "tools/timeline.h"
+#include "export/picture.h"
+#include "movie/timeline.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "import/ansi_movie.h"
 #include "tests/support/art.h"
-#include "tools/ansi_movie.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "export/gif_export.h"
 #include "movie/reader.h"
-#include "tools/gif_export.h"
 
 // Which screen a PNG shows: a frame of the file, or playback at a tick.
 struct PngChoice {

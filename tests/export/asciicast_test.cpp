@@ -1,5 +1,5 @@
-// The timeline off-screen: its length, and the asciicast recording checked
-// line by line and against the viewer's own playback.
+// The asciicast recording, checked line by line and against the viewer's
+// own playback.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "export/asciicast.h"
+#include "import/description.h"
 #include "movie/movie.h"
+#include "movie/timeline.h"
 #include "platform/clock.h"
 #include "screen/cp437.h"
 #include "screen/screen.h"
 #include "tests/support/virtual_clock.h"
-#include "tools/description.h"
-#include "tools/timeline.h"
 
 namespace {
 
@@ -30,34 +31,6 @@ std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
-}
-
-TEST(TimelineTest, TicksPlayedRunsToOneTickAfterTheLatestEnd) {
-    struct Case {
-        const char* name;
-        std::vector<Cue> cues;
-        int64_t ticks;
-    } cases[] = {
-        {"no cues", {}, 1},
-        {"one cue to 2", {{0, 0, 2}}, 4},
-        {"never drawn, still counted", {{0, 5, 3}}, 5},
-        {"no frame, still counted", {{-1, 0, 10}, {0, 0, 2}}, 12},
-        {"only negative ends", {{0, -9, -1}}, 1},
-        {"ends at the largest tick", {{0, 0, INT_MAX}}, int64_t(INT_MAX) + 1},
-    };
-    for (const Case& c : cases) {
-        MovieData m;
-        m.cues = c.cues;
-        EXPECT_EQ(ticksPlayed(m), c.ticks) << c.name;
-    }
-}
-
-TEST(TimelineTest, TickSecondsIsExact) {
-    EXPECT_EQ(tickSeconds(0), "0.00");
-    EXPECT_EQ(tickSeconds(5), "0.05");
-    EXPECT_EQ(tickSeconds(150), "1.50");
-    EXPECT_EQ(tickSeconds(int64_t(INT_MAX) + 1), "21474836.48");
-    EXPECT_EQ(tickSeconds(-3), "-0.03");
 }
 
 TEST(AsciicastTest, RecordsEachChangeOnceLineByLine) {

@@ -1,12 +1,12 @@
-#include "tools/ansi.h"
+#include "import/ansi.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
+#include "import/palette.h"
+#include "import/utf8.h"
 #include "screen/cp437.h"
-#include "tools/palette.h"
-#include "tools/utf8.h"
 
 namespace {
 

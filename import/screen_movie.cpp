@@ -1,4 +1,4 @@
-#include "tools/screen_movie.h"
+#include "import/screen_movie.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,10 +1,10 @@
-#include "tools/ansi_movie.h"
+#include "import/ansi_movie.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "tools/screen_movie.h"
+#include "import/screen_movie.h"
 
 namespace {
 

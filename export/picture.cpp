@@ -1,4 +1,4 @@
-#include "tools/picture.h"
+#include "export/picture.h"
 
 #include <ansilove.h>
 #include <cstring>

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "export/asciicast.h"
+#include "import/description.h"
+#include "movie/timeline.h"
 #include "screen/cp437.h"
 #include "tests/support/movie_files.h"
 #include "tools/commands.h"
-#include "tools/description.h"
-#include "tools/timeline.h"
 
 namespace {
 

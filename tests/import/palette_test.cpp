@@ -1,7 +1,7 @@
 // The nearest PC colour to terminal colours.
 #include <gtest/gtest.h>
 
-#include "tools/palette.h"
+#include "import/palette.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "export/gif_export.h"
+#include "export/picture.h"
+#include "movie/timeline.h"
 #include "movie/writer.h"
 #include "tests/support/movie_files.h"
 #include "tools/commands.h"
-#include "tools/gif_export.h"
-#include "tools/picture.h"
-#include "tools/timeline.h"
 
 namespace {
 

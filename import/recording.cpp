@@ -1,4 +1,4 @@
-#include "tools/recording.h"
+#include "import/recording.h"
 
 #include <algorithm>
 #include <cctype>
