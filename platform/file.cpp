@@ -57,6 +57,56 @@ bool File::readExact(void* dst, size_t n) {
     return true;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+DurabilityCalls durabilityCalls = {::fsync, ::rename};
+
+namespace {
+
+// The process's umask. There is no call that only reads it, and the viewer
+// and cmvtool are single-threaded, so it is set and put straight back.
+mode_t currentUmask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// The folder that holds `path`, for syncing the rename.
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Gives the temporary file `fd` the permissions the output should have: those
+// of the file at `path` that it replaces (its owner and group too, where the
+// process may), or 0666 less the umask for a new file.
+int takeModeFrom(const std::string& path, int fd) {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // Changing the owner may clear set-id bits, so the mode comes after it.
+        if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, uid_t(-1), old.st_gid) != 0) {
+            // Neither is ours to give: the new file stays the writer's own.
+        }
+        return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+    }
+    return fchmod(fd, 0666 & ~currentUmask()) == 0 ? 0 : errno;
+}
+
+// Syncs the folder `folder` so that a rename inside it is on the disk. File
+// systems that cannot sync a folder say EINVAL; nothing more can be done there.
+int syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = durabilityCalls.fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return err;
+}
+
+} // namespace
+
 AtomicFile::~AtomicFile() {
     if (fd_ < 0) return;
     ::close(fd_);
@@ -97,13 +147,20 @@ bool AtomicFile::commit(std::string* why) {
         return false;
     }
     int err = error_;
-    if (!err && fchmod(fd_, 0644) != 0) err = errno;
+    if (!err) err = takeModeFrom(path_, fd_);
+    if (!err && durabilityCalls.fsync(fd_) != 0) err = errno;
     if (::close(fd_) != 0 && !err) err = errno;
     fd_ = -1;
-    if (!err && std::rename(tmp_.c_str(), path_.c_str()) != 0) err = errno;
+    if (!err && durabilityCalls.rename(tmp_.c_str(), path_.c_str()) != 0) err = errno;
     if (err) {
         std::remove(tmp_.c_str());
         if (why) *why = "cannot write " + path_ + ": " + errnoReason(err);
+        return false;
+    }
+    // The new file is in place; a folder that cannot be synced is still
+    // reported, since a crash could then lose the rename.
+    if (int folderErr = syncFolder(folderOf(path_))) {
+        if (why) *why = "cannot sync the folder of " + path_ + ": " + errnoReason(folderErr);
         return false;
     }
     return true;

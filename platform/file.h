@@ -33,9 +33,27 @@ class File {
     uint64_t size_ = 0;
 };
 
+struct stat;
+
+// Whether two stat results name the same file: the same inode on the same device.
+bool sameFile(const struct stat& a, const struct stat& b);
+
+// The system calls by which AtomicFile makes its output durable, replaceable
+// so that tests can see their order.
+struct DurabilityCalls {
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+// The calls AtomicFile uses; by default the system's own.
+extern DurabilityCalls durabilityCalls;
+
 // An output file written through a temporary file beside it and renamed into
 // place by commit(), so a failure never leaves a partial file: writes go out
 // as they come, and an uncommitted file is removed when this is destroyed.
+// The file gets the mode (and, where the process may, the owner and group) of
+// the file it replaces, or 0666 less the umask when it is new. Its data
+// reaches the disk before the rename, and the rename reaches it before
+// commit() returns, so a crash leaves the old file or the new one.
 class AtomicFile {
   public:
     AtomicFile() = default;

@@ -171,7 +171,7 @@ int refuseInputAsOutput(const std::string& command, const std::string& output,
     if (output == "-" || ::stat(output.c_str(), &out) != 0) return EXIT_OK;
     for (const std::string& input : inputs) {
         struct stat in {};
-        if (::stat(input.c_str(), &in) != 0 || in.st_dev != out.st_dev || in.st_ino != out.st_ino) continue;
+        if (::stat(input.c_str(), &in) != 0 || !sameFile(in, out)) continue;
         err << "cmvtool " << command << ": the output " << output << " is the same file as the input "
             << input << "; nothing was written\n";
         return EXIT_USAGE;

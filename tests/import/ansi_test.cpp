@@ -153,6 +153,7 @@ TEST(AnsiTest, WrapRules) {
         {"terminal: CR LF after a full row", WrapRule::Terminal, "\r\n", 1, 0},
         {"terminal: glyph after a full row", WrapRule::Terminal, "", 1, 0},
         {"terminal: CR cancels the wrap", WrapRule::Terminal, "\r", 0, 0},
+        {"terminal: bare LF after a full row", WrapRule::Terminal, "\n", 1, 0},
     };
     for (const Case& c : cases) {
         AnsiOptions options;
@@ -219,6 +220,13 @@ TEST(AnsiTest, ExtendedColoursTakeTheNearestPcColour) {
         {"38;5;34;1;44", {'x', 2, 1, 1}}, // codes after the colour still count
         {"38:2::0:0:255;41", {'x', 1, 4, 0}},
         {"1;38;5;300", {'x', 7, 0, 1}}, // out of range: taken as 255, near white
+        // Ties in distance go to the lower PC colour number.
+        {"38;5;202", {'x', 6, 0, 0}}, // FF5F00: as near brown (6) as bright red (12)
+        {"38;5;208", {'x', 6, 0, 0}}, // FF8700: likewise
+        {"48;5;10", {'x', 7, 2, 0}},  // 55FF55: green (2), cyan (3) and white (7) alike
+        {"48;5;12", {'x', 7, 1, 0}},  // 5555FF: blue (1), cyan (3) and magenta (5) alike
+        {"48;5;13", {'x', 7, 5, 0}},  // FF55FF: magenta (5) and white (7) alike
+        {"48;5;14", {'x', 7, 3, 0}},  // 55FFFF: cyan (3) and white (7) alike
     };
     for (const Case& c : cases) {
         Frame f = interpret(std::string("\x1b[") + c.sgr + "mx").window(0);

@@ -183,6 +183,8 @@ TEST_F(PlaybackTest, SkipJumpsToTheLastEndAndPlaysItOnceMore) {
     } cases[] = {
         // Frame 2 would show at 499, frame 1 (over frame 0) at 500.
         {"space at tick 0", {cue(0, 0, 500), cue(2, 499, 499), cue(1, 500, 500)}, {{0, ' '}}, 3, {0, 1}},
+        // The skip goes to the latest end seen, not to the last cue's end.
+        {"the latest end comes first", {cue(0, 0, 500), cue(1, 0, 10)}, {{0, ' '}}, 3, {0, 1}},
         {"skip during the last cue tick", {cue(0, 0, 2)}, {{2, ' '}}, 5, {0, 1, 2, 3}},
         {"skip during the closing empty tick", {cue(0, 0, 2)}, {{3, ' '}}, 4, {0, 1, 2}},
         {"skips on every tick hold the last cue tick",
@@ -316,21 +318,27 @@ TEST_F(PlaybackTest, TimeLostAfterATicksDeadlineIsCaughtUpUnlessItIsLong) {
         const char* what;
         uint32_t every;                  // ms every poll takes
         std::map<size_t, uint32_t> once; // poll number -> ms it takes
+        std::map<size_t, uint32_t> draw; // flush number -> ms it takes
         std::vector<uint32_t> polls;     // ms from the start to each poll
     } cases[] = {
-        {"3 ms every tick", 3, {}, {10, 20, 30, 40, 50}},
-        {"7 ms every tick still leaves 3 ms to draw", 7, {}, {10, 20, 30, 40, 50}},
+        {"3 ms every tick", 3, {}, {}, {10, 20, 30, 40, 50}},
+        {"7 ms every tick still leaves 3 ms to draw", 7, {}, {}, {10, 20, 30, 40, 50}},
         // Ticks 2 and 3 were due by the time the poll returned: they play at
         // once, and tick 4 is back on the schedule.
-        {"25 ms once", 0, {{1, 25}}, {10, 20, 45, 45, 50}},
+        {"25 ms once", 0, {{1, 25}}, {}, {10, 20, 45, 45, 50}},
         // A second's stall (a suspended program) is not caught up: the
         // timeline carries on from where it is.
-        {"a second once", 0, {{1, 1000}}, {10, 20, 1030, 1040, 1050}},
+        {"a second once", 0, {{1, 1000}}, {}, {10, 20, 1030, 1040, 1050}},
+        // A tick whose own drawing takes the whole 10 ms, or more, overruns:
+        // the next tick starts when it ends, and the 3 ms poll is not caught up.
+        {"drawing takes exactly 10 ms", 3, {}, {{1, 10}}, {10, 23, 36, 46, 56}},
+        {"drawing takes 11 ms", 3, {}, {{1, 11}}, {10, 24, 37, 47, 57}},
     };
     for (const Case& c : cases) {
         io = FakeIo{};
         io.everyPollCost = c.every;
         io.pollCost = c.once;
+        io.flushCost = c.draw;
         m->cues = {cue(0, 0, 3)};
         play();
         std::vector<uint32_t> sinceStart;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/file.h"
 #include "tests/support/movie_files.h"
@@ -85,6 +88,124 @@ TEST(FileTest, AtomicFileStreamsAndLeavesNothingUntilCommitted) {
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path(""))) ++entries;
     EXPECT_EQ(entries, 1u);
+}
+
+// Runs `body` under umask `mask`, then puts the old umask back.
+template <typename Body> void underUmask(mode_t mask, Body body) {
+    mode_t old = umask(mask);
+    body();
+    umask(old);
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(FileTest, AWrittenFileHonoursTheUmaskOrKeepsTheModeItReplaces) {
+    struct Case {
+        const char* name;
+        mode_t umask;
+        int existingMode; // -1: no file there yet
+        mode_t expected;
+    } cases[] = {
+        {"new, umask 077", 077, -1, 0600},
+        {"new, umask 022", 022, -1, 0644},
+        {"new, umask 002", 002, -1, 0664},
+        {"replaces 0600 under umask 022", 022, 0600, 0600},
+        {"replaces 0664 under umask 077", 077, 0664, 0664},
+        {"replaces 0640", 022, 0640, 0640},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string path = dir.path("out.cmv");
+        if (c.existingMode >= 0) {
+            writeWholeFile(path, "old");
+            ASSERT_EQ(chmod(path.c_str(), mode_t(c.existingMode)), 0) << c.name;
+        }
+        underUmask(c.umask, [&] {
+            std::string why;
+            ASSERT_TRUE(writeFileAtomically(path, "new", &why)) << c.name << ": " << why;
+        });
+        EXPECT_EQ(modeOf(path), c.expected) << c.name;
+        EXPECT_EQ(readWholeFile(path), "new") << c.name;
+    }
+}
+
+// Root may give a file away, so a replaced file keeps its owner and group.
+TEST(FileTest, AReplacedFileKeepsItsOwnerAndGroupWhereTheWriterMay) {
+    if (getuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+    TempDir dir;
+    std::string path = dir.path("theirs.cmv");
+    writeWholeFile(path, "old");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    std::string why;
+    ASSERT_TRUE(writeFileAtomically(path, "new", &why)) << why;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
+// What the durability calls were asked to do, in order: "sync file",
+// "sync folder" or "rename".
+std::vector<std::string> durabilityLog;
+int failSyncWith = 0;
+
+int recordingFsync(int fd) {
+    struct stat st {};
+    fstat(fd, &st);
+    durabilityLog.push_back(S_ISDIR(st.st_mode) ? "sync folder" : "sync file");
+    if (failSyncWith) {
+        errno = failSyncWith;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+int recordingRename(const char* from, const char* to) {
+    durabilityLog.push_back("rename");
+    return ::rename(from, to);
+}
+
+TEST(FileTest, CommitSyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
+    DurabilityCalls real = durabilityCalls;
+    durabilityCalls = {recordingFsync, recordingRename};
+    TempDir dir;
+    std::string path = dir.path("out.cmv");
+    writeWholeFile(path, "the user's file");
+
+    durabilityLog.clear();
+    std::string why;
+    EXPECT_TRUE(writeFileAtomically(path, "new", &why)) << why;
+    EXPECT_EQ(durabilityLog, (std::vector<std::string>{"sync file", "rename", "sync folder"}));
+    EXPECT_EQ(readWholeFile(path), "new");
+
+    // Data that cannot reach the disk is never renamed over the old file.
+    durabilityLog.clear();
+    failSyncWith = EIO;
+    EXPECT_FALSE(writeFileAtomically(path, "lost", &why));
+    failSyncWith = 0;
+    durabilityCalls = real;
+    EXPECT_EQ(durabilityLog, std::vector<std::string>{"sync file"});
+    EXPECT_NE(why.find("input/output error"), std::string::npos) << why;
+    EXPECT_EQ(readWholeFile(path), "new");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path(""))) ++entries;
+    EXPECT_EQ(entries, 1u) << "the temporary file is removed";
+}
+
+TEST(FileTest, SameFileNeedsTheSameInodeOnTheSameDevice) {
+    auto statOf = [](dev_t dev, ino_t ino) {
+        struct stat st {};
+        st.st_dev = dev;
+        st.st_ino = ino;
+        return st;
+    };
+    EXPECT_TRUE(sameFile(statOf(1, 5), statOf(1, 5)));
+    EXPECT_FALSE(sameFile(statOf(1, 5), statOf(2, 5))) << "one inode number on two devices";
+    EXPECT_FALSE(sameFile(statOf(1, 5), statOf(1, 6)));
 }
 
 // A read-only movie opens for reading when writing is refused. Root may

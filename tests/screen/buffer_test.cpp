@@ -53,6 +53,9 @@ TEST_F(BufferTest, ClipRectangleDropsWritesOutsideIt) {
     setCursor(3, 10);
     putChar('z');
     EXPECT_EQ(screenCells.at(3, 10).ch, 0);
+    setCursor(1, 10);
+    putChar('y');
+    EXPECT_EQ(screenCells.at(1, 10).ch, 0) << "above the clip's top row";
 }
 
 TEST_F(BufferTest, PutStringTruncatesAtColumn80AndIgnoresEmpty) {

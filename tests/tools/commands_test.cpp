@@ -150,6 +150,27 @@ TEST_F(CommandsTest, ExportWritesTheRecordingToAFileOrStandardOutput) {
     EXPECT_EQ(read("m.cast"), toStdout.out);
 }
 
+// Every output, a movie or an export, is private under a private umask and
+// keeps the mode of a file it replaces.
+TEST_F(CommandsTest, OutputsHonourTheUmaskAndKeepTheModeTheyReplace) {
+    write("m.txt", "frame a\n|hi\nend\ncue a 0 0\n");
+    write("old.cast", "old");
+    ASSERT_EQ(chmod(path("old.cast").c_str(), 0640), 0);
+    mode_t old = umask(077);
+    Result made = run({"make", "-o", path("m.cmv"), path("m.txt")});
+    Result exported = run({"export", "--asciicast", path("m.cmv"), "-o", path("new.cast")});
+    Result replaced = run({"export", "--asciicast", path("m.cmv"), "-o", path("old.cast")});
+    umask(old);
+    ASSERT_EQ(made.status, EXIT_OK) << made.err;
+    ASSERT_EQ(exported.status, EXIT_OK) << exported.err;
+    ASSERT_EQ(replaced.status, EXIT_OK) << replaced.err;
+    for (auto [name, mode] : {std::pair{"m.cmv", 0600}, {"new.cast", 0600}, {"old.cast", 0640}}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path(name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, mode_t(mode)) << name;
+    }
+}
+
 // An output that is one of the inputs, however it is spelt, is refused
 // before anything is written.
 struct SameFile {
