@@ -101,3 +101,11 @@ Frame clearedScreen() {
         for (Cell& cell : column) cell = {' ', 0, 0, 0};
     return screen;
 }
+
+Frame screenAtTick(const MovieData& movie, int64_t tick) {
+    Frame shown = clearedScreen();
+    sweepScreens(movie, [&](int64_t t, const Frame& screen) {
+        if (t <= tick) shown = screen;
+    });
+    return shown;
+}

@@ -28,3 +28,6 @@ Frame clearedScreen();
 // proportional to the cues, not the ticks.
 void sweepScreens(const MovieData& movie,
                   const std::function<void(int64_t tick, const Frame& screen)>& onScreen);
+
+// The screen playback shows at the end of tick `tick`, from a cleared screen.
+Frame screenAtTick(const MovieData& movie, int64_t tick);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "export/asciicast.h"
-#include "export/picture_export.h"
+#include "tools/picture_export.h"
 #include "movie/timeline.h"
 
 namespace {

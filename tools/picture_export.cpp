@@ -1,18 +1,10 @@
-#include "export/picture_export.h"
+#include "tools/picture_export.h"
 
 #include <charconv>
 
 #include "export/picture.h"
 #include "movie/timeline.h"
 #include "tools/cli.h"
-
-Frame screenAtTick(const MovieData& movie, int64_t tick) {
-    Frame shown = clearedScreen();
-    sweepScreens(movie, [&](int64_t t, const Frame& screen) {
-        if (t <= tick) shown = screen;
-    });
-    return shown;
-}
 
 bool parseNumberIn(const std::string& text, int64_t lo, int64_t hi, int64_t& value) {
     int64_t v = 0;

@@ -13,9 +13,6 @@ struct PngChoice {
     int64_t number = 0; // the frame (0-based) or the tick
 };
 
-// The screen playback shows at the end of tick `tick`, from a cleared screen.
-Frame screenAtTick(const MovieData& movie, int64_t tick);
-
 // `text` as a whole decimal number from `lo` to `hi`; false if it is not one.
 bool parseNumberIn(const std::string& text, int64_t lo, int64_t hi, int64_t& value);
 
