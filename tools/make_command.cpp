@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "import/ansi_movie.h"
-#include "import/description.h"
-#include "import/recording_movie.h"
+#include "import/recognise.h"
+#include "import/source.h"
 #include "movie/writer.h"
 
 namespace {
@@ -95,68 +94,21 @@ std::optional<double> positiveNumber(const std::string& text) {
     return v;
 }
 
-// Plays the recording `source` into `movie`; warnings go to `err`. Returns
+// Reports `result` as cmvtool make does: its warnings, or its error. Returns
 // the exit status.
-int makeFromRecording(const std::string& source, RecordingKind kind, const RecordingOptions& timing,
-                      MovieData& movie, std::ostream& err) {
-    RecordingReport report;
-    RecordingOpener open = [&](std::string& why) -> std::unique_ptr<ByteSource> {
-        return OwnedFileSource::open(source, why);
-    };
-    if (!recordingToMovie(open, kind, timing, movie, report)) {
-        if (report.ioError) {
-            err << "cmvtool make: cannot read " << source << ": " << report.error << "\n";
-            return EXIT_USAGE;
-        }
-        err << "cmvtool make: " << source << ": " << report.error << "\n";
-        return EXIT_INVALID;
-    }
-    for (const std::string& w : report.warnings)
-        err << "cmvtool make: " << source << ": warning: " << w << "\n";
-    return EXIT_OK;
+int reportImport(bool made, const ImportResult& result, std::ostream& err) {
+    for (const std::string& w : result.warnings) err << "cmvtool make: " << w << "\n";
+    if (made) return EXIT_OK;
+    err << "cmvtool make: " << result.error << "\n";
+    return result.ioError ? EXIT_USAGE : EXIT_INVALID;
 }
 
-// Builds `movie` from the description `source`, refusing an `output` that is
-// a file it names. Returns the exit status.
-int makeFromDescription(const std::string& source, const std::string& output, MovieData& movie,
-                        std::ostream& err) {
-    std::string text, why;
-    if (!readWholeFile(source, text, why)) {
-        err << "cmvtool make: cannot read " << source << ": " << why << "\n";
-        return EXIT_USAGE;
-    }
-    std::vector<std::string> named; // the files the description reads
-    SourceReader readNamed = [&](const std::string& path, std::string& bytes, std::string& whyNot) {
-        named.push_back(path);
-        return readWholeFile(path, bytes, whyNot);
-    };
-    SourceError error;
-    if (!parseDescription(text, source, readNamed, movie, error)) {
-        err << "cmvtool make: " << error.message << "\n";
-        return error.io ? EXIT_USAGE : EXIT_INVALID;
-    }
-    return refuseInputAsOutput("make", output, named, err);
-}
-
-// Builds `movie` from the ANSI art files `sources` as `art` says; warnings go
-// to `err`. Returns the exit status.
-int makeFromArt(const std::vector<std::string>& sources, const ArtMovieOptions& art, MovieData& movie,
-                std::ostream& err) {
-    std::vector<ArtFile> files(sources.size());
-    std::string why;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        files[i].name = sources[i];
-        if (!readWholeFile(sources[i], files[i].bytes, why)) {
-            err << "cmvtool make: cannot read " << sources[i] << ": " << why << "\n";
-            return EXIT_USAGE;
-        }
-    }
-    std::vector<std::string> warnings;
-    bool built = buildArtMovie(files, art, movie, warnings, why);
-    for (const std::string& w : warnings) err << "cmvtool make: " << w << "\n";
-    if (built) return EXIT_OK;
-    err << "cmvtool make: " << why << "\n";
-    return EXIT_INVALID;
+// What `source` is made from: its recognised kind, or by name (".ans" art,
+// otherwise a description) when it is not recognised or is a movie.
+SourceKind sourceKindOf(const std::string& source) {
+    Recognition r = recogniseFile(source);
+    if (r.kind && *r.kind != SourceKind::Movie) return *r.kind;
+    return isAnsName(source) ? SourceKind::Art : SourceKind::Description;
 }
 
 // Takes --wrap, --scroll or --baud into `art`; false with `why` for a bad
@@ -238,24 +190,35 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::vector<std::string>& sources = parsed.operands;
     if (output.empty()) return usageError("make", "say where to write the movie with -o OUT", err);
     if (sources.empty()) return usageError("make", "expected a description or .ans files", err);
-    size_t ansCount = size_t(std::count_if(sources.begin(), sources.end(), isAnsName));
-    if (ansCount != sources.size() && sources.size() > 1)
+    std::vector<SourceKind> kinds;
+    for (const std::string& source : sources) kinds.push_back(sourceKindOf(source));
+    size_t artCount = size_t(std::count(kinds.begin(), kinds.end(), SourceKind::Art));
+    if (artCount != sources.size() && sources.size() > 1)
         return usageError("make", "give one description, or only .ans files", err);
-    if (holdGiven && ansCount == 0) return usageError("make", "--hold applies to .ans files only", err);
-    if (artOptionGiven && ansCount == 0)
+    if (holdGiven && artCount == 0) return usageError("make", "--hold applies to .ans files only", err);
+    if (artOptionGiven && artCount == 0)
         return usageError("make", "--wrap, --scroll and --baud apply to .ans files only", err);
     if (sources.size() > size_t(MAX_FRAMES))
         return usageError("make", "a movie holds at most 1000 frames", err);
-    std::optional<RecordingKind> recording;
-    if (sources.size() == 1 && ansCount == 0) recording = recordingKindOf(sources[0]);
+    bool recording = kinds[0] == SourceKind::Asciicast || kinds[0] == SourceKind::Ttyrec;
     if (timingGiven && !recording)
         return usageError("make", "--idle-limit and --speed apply to recordings only", err);
     if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
     art.hold = hold;
-    MovieData movie;
-    int status = recording       ? makeFromRecording(sources[0], *recording, timing, movie, err)
-                 : ansCount == 0 ? makeFromDescription(sources[0], output, movie, err)
-                                 : makeFromArt(sources, art, movie, err);
+    ImportResult result;
+    bool made = false;
+    if (artCount > 0)
+        made = importArt(sources, art, result);
+    else if (recording)
+        made = importRecording(
+            sources[0], kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast : RecordingKind::Ttyrec,
+            timing, result);
+    else
+        made = importDescription(sources[0], result);
+    int status = reportImport(made, result, err);
+    if (status == EXIT_OK && kinds[0] == SourceKind::Description)
+        status = refuseInputAsOutput("make", output, result.named, err);
+    MovieData& movie = result.movie;
     if (status != EXIT_OK) return status;
     status = writeOutput("make", output, serializeMovie(movie), out, err);
     if (status == EXIT_OK)
