@@ -53,7 +53,7 @@ TEST(InfoPanel, ABoxOverTheViewThatEndsInDotsWhenTooLong) {
     drawInfoPanel(lines);
     EXPECT_EQ(uint8_t(screenCells.at(1, 0).ch), 0xC9);
     EXPECT_EQ(uint8_t(screenCells.at(1, 79).ch), 0xBB);
-    EXPECT_EQ(bufferRow(2).substr(0, 10), "\xBA line 0xxx");
+    EXPECT_EQ(bufferRow(2).substr(0, 10), "\xBA line 0xx");
     EXPECT_EQ(uint8_t(screenCells.at(2, 79).ch), 0xBA);
     // 22 rows inside the box: the last says there is more.
     EXPECT_EQ(bufferRow(23), "\xBA ..." + std::string(74, ' ') + "\xBA");
