@@ -19,8 +19,9 @@ const char* const MAKE_HELP = R"(usage: cmvtool make -o OUT DESCRIPTION
                     [--scroll[=ROWS_PER_SECOND] | --baud N] ART.ans...
        cmvtool make -o OUT [--idle-limit SECONDS|none] [--speed X] REC.cast|REC.ttyrec
 
-Builds the movie OUT from a text description, or from ANSI art files. Each
-.ans file becomes one frame; the frames play one after another, each for
+Builds the movie OUT from a text description, or from ANSI art files (.ans,
+or any file with a SAUCE record; also .asc .diz .nfo .ice). Each art file
+becomes one frame; the frames play one after another, each for
 TICKS ticks of 10 ms (default 100). OUT is replaced only once it is complete.
 
 ANSI art options (the files play in the order given):
@@ -42,7 +43,9 @@ ANSI art options (the files play in the order given):
                       screens differ; the last screen holds TICKS.
 Art with bright backgrounds (iCE colours, SGR 100-107) shows them dark, and
 UTF-8 glyphs without a CP437 form show as '?'; both, tall art and sampling
-are reported as warnings on standard error, with exit status 0.
+are reported as warnings on standard error, with exit status 0. A single
+file's SAUCE title, author, group, date and comment lines go into string
+table 1 as "title=...", "author=..." and so on entries.
 
 A description has one statement a line ('#' starts a comment line; inside a
 frame every line is a '|' row, "colors" or "end"):
@@ -66,8 +69,9 @@ Colours: black blue green cyan red magenta yellow white, or 0-7.
 Cues that playback never draws as written are reported as warnings.
 OUT may not be one of the inputs, nor a file that a description names.
 
-A terminal recording (asciicast v2 or v1, known by its JSON header, or a
-.ttyrec file, taken as 80 x 24) is played through a terminal emulator and
+A terminal recording (asciicast v2 or v1, known by its JSON header or a .cast
+name, or a ttyrec, known by its records or a .ttyrec or .tty name, taken as
+80 x 24) is played through a terminal emulator and
 sampled every 10 ms: each distinct screen becomes a frame, shown from the tick
 it appears until the next change. A terminal larger than 80 x 25 keeps its
 top-left 80 x 25 cells; with more than 1000 distinct screens the screen is
@@ -75,6 +79,8 @@ sampled every k ticks, the smallest k that fits. Warnings go to stderr.
   --idle-limit SECONDS   cap every pause (default: the header's idle_time_limit;
                          "none" keeps every pause as recorded)
   --speed X              play X times faster (0.5 is half speed)
+An asciicast header's title, command and timestamp go into string table 1 as
+"title=...", "command=..." and "date=..." entries.
 exit status: 0 written, 1 a malformed source, 2 usage or I/O error
 )";
 

@@ -33,6 +33,7 @@ run_expect 1 "cellcine: standard output is not a terminal"
 run_expect 1 "cellcine: standard output is not a terminal" --play good
 run_expect 1 "cellcine: nothing.cmv: no such file" nothing.cmv
 run_expect 2 $'cellcine: unknown option \'--frobnicate\'\nTry \'cellcine --help\'.' --frobnicate
-run_expect 2 $'cellcine: one movie at a time: unexpected \'b\'\nTry \'cellcine --help\'.' a b
-run_expect 2 $'cellcine: --play needs a movie FILE\nTry \'cellcine --help\'.' --play
+run_expect 1 $'cellcine: a: no such file\ncellcine: b: no such file' a b
+run_expect 2 $'cellcine: --hold takes a number of ticks from 1 to 1000000\nTry \'cellcine --help\'.' --hold 0 a
+run_expect 2 $'cellcine: --play needs a FILE\nTry \'cellcine --help\'.' --play
 echo "PASS"
