@@ -15,7 +15,7 @@ done
 for option in --help -h; do
     "$CELLCINE" $option </dev/null 2>err.txt | cat >help.txt
     [[ "${PIPESTATUS[0]}" == 0 && ! -s err.txt ]] || fail "$option: status ${PIPESTATUS[0]}, '$(cat err.txt)'"
-    head -1 help.txt | grep -qx 'usage: cellcine \[OPTIONS\] \[FILE\]' || fail "$option: '$(head -1 help.txt)'"
+    head -1 help.txt | grep -qx 'usage: cellcine \[OPTIONS\] \[FILE\.\.\.\]' || fail "$option: '$(head -1 help.txt)'"
 done
 
 # run_expect STATUS STDERR ARG... : runs the viewer with standard output to a
