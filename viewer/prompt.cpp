@@ -9,6 +9,7 @@
 #include "viewer/completion.h"
 #include "viewer/name.h"
 #include "viewer/name_editor.h"
+#include "viewer/view.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ bool drawPrompt(const std::string& typed, const std::vector<std::string>& matche
     setCursor(1, 2);
     putString("What is the filename?");
     setColor(7, 0, 0);
-    std::vector<std::string> lines = matchColumns(matches, SCREEN_COLS - 4, SCREEN_ROWS - MATCHES_ROW);
+    std::vector<std::string> shown;
+    for (const std::string& m : matches) shown.push_back(cp437ForDisplay(m));
+    std::vector<std::string> lines = matchColumns(shown, SCREEN_COLS - 4, SCREEN_ROWS - MATCHES_ROW);
     for (size_t i = 0; i < lines.size(); ++i) {
         setCursor(MATCHES_ROW + int(i), 2);
         putString(lines[i].c_str());
