@@ -32,7 +32,7 @@ TEST(NameToOpen, KeepsTheCompletionRulesButFallsBackToANameThatExistsAsTyped) {
     };
     EXPECT_EQ(nameToOpen("rec.cast", exists), "rec.cast"); // rec.cast.cmv does not exist
     EXPECT_EQ(nameToOpen("both", exists), "both.cmv");     // the completed name wins when it exists
-    EXPECT_EQ(nameToOpen("gone.x", exists), "gone.x.cmv"); // neither exists: the design's name
+    EXPECT_EQ(nameToOpen("gone.x", exists), "gone.x.cmv"); // neither exists: the completed name
     EXPECT_EQ(nameToOpen("", exists), "movie.cmv");
 }
 
