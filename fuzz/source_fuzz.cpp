@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "import/recognise.h"
 #include "import/source.h"
@@ -19,14 +20,20 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+std::string scratchDir;
+
+// Removes the scratch directory (empty by then) when the fuzzer ends.
+void removeScratch() { rmdir(scratchDir.c_str()); }
+
 // A scratch directory for this process, made once.
 const std::string& scratch() {
-    static const std::string dir = [] {
+    if (scratchDir.empty()) {
         char name[] = "/tmp/source-fuzz-XXXXXX";
         check(mkdtemp(name) != nullptr);
-        return std::string(name);
-    }();
-    return dir;
+        scratchDir = name;
+        std::atexit(removeScratch);
+    }
+    return scratchDir;
 }
 
 } // namespace
