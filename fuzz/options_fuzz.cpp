@@ -1,7 +1,7 @@
 // libFuzzer target over the viewer's command-line parser. The input is split
 // at NUL bytes into arguments. Beyond "no crash", it checks the parser's
 // promises: a usage error says what is wrong, a view to play names a file,
-// and a named file is never empty.
+// and no named file is empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CommandLine line = parseCommandLine(args);
     switch (line.action) {
     case CommandLine::Action::Usage: check(!line.error.empty()); break;
-    case CommandLine::Action::View: check(!line.play || !line.file.empty()); break;
+    case CommandLine::Action::View:
+        check(!line.play || !line.files.empty());
+        for (const std::string& file : line.files) check(!file.empty());
+        break;
     case CommandLine::Action::Help:
     case CommandLine::Action::Version: break;
     }

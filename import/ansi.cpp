@@ -11,6 +11,7 @@
 namespace {
 
 constexpr size_t SAUCE_BYTES = 128;
+constexpr size_t SAUCE_TITLE = 7, SAUCE_AUTHOR = 42, SAUCE_GROUP = 62, SAUCE_DATE = 82;
 constexpr size_t SAUCE_DATA_TYPE = 94;
 constexpr size_t SAUCE_COMMENTS = 104;
 constexpr size_t SAUCE_FLAGS = 105;
@@ -48,6 +49,12 @@ bool isUtf8Art(std::string_view bytes) {
     return multiByte;
 }
 
+// `field` without its trailing spaces and NULs.
+std::string unpadded(std::string_view field) {
+    size_t end = field.find_last_not_of(std::string_view(" \0", 2));
+    return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));
+}
+
 // A colour component, clamped to 0-255.
 uint8_t colourByte(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 
@@ -76,6 +83,26 @@ SauceInfo readSauce(std::string_view bytes) {
     uint8_t type = uint8_t(record[SAUCE_DATA_TYPE]);
     info.iceColours = (type == SAUCE_CHARACTER || type == SAUCE_BINARY_TEXT) && (record[SAUCE_FLAGS] & 1);
     return info;
+}
+
+std::optional<SauceText> readSauceText(std::string_view bytes) {
+    if (!readSauce(bytes).present) return std::nullopt;
+    size_t at = bytes.size() - SAUCE_BYTES;
+    std::string_view record = bytes.substr(at);
+    SauceText text;
+    text.title = unpadded(record.substr(SAUCE_TITLE, 35));
+    text.author = unpadded(record.substr(SAUCE_AUTHOR, 20));
+    text.group = unpadded(record.substr(SAUCE_GROUP, 20));
+    text.date = unpadded(record.substr(SAUCE_DATE, 8));
+    size_t lines = uint8_t(record[SAUCE_COMMENTS]);
+    size_t block = 5 + lines * COMMENT_LINE_BYTES;
+    if (lines > 0 && at >= block && bytes.compare(at - block, 5, "COMNT") == 0)
+        for (size_t i = 0; i < lines; ++i) {
+            std::string line =
+                unpadded(bytes.substr(at - block + 5 + i * COMMENT_LINE_BYTES, COMMENT_LINE_BYTES));
+            if (!line.empty()) text.comments.push_back(std::move(line));
+        }
+    return text;
 }
 
 ArtTraits examineArt(std::string_view art) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,13 @@ struct SauceInfo {
     bool iceColours = false; // the "non-blink mode" flag of character art
 };
 
+// The SAUCE record's descriptive fields: CP437 bytes without their padding
+// (trailing spaces and NULs); the date as written, CCYYMMDD.
+struct SauceText {
+    std::string title, author, group, date;
+    std::vector<std::string> comments; // the comment block's lines, in order
+};
+
 // What a file's art says about how to draw it.
 struct ArtTraits {
     bool utf8 = false;          // valid UTF-8 with at least one multi-byte glyph
@@ -43,6 +52,9 @@ std::string_view stripSauce(std::string_view bytes);
 
 // The SAUCE record at the end of `bytes`, if there is one.
 SauceInfo readSauce(std::string_view bytes);
+
+// The descriptive fields of the SAUCE record at the end of `bytes`, if there is one.
+std::optional<SauceText> readSauceText(std::string_view bytes);
 
 // Examines `art` (already without its SAUCE record) for the signs above.
 ArtTraits examineArt(std::string_view art);

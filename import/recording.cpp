@@ -57,6 +57,36 @@ bool headerSeconds(const json& header, const char* key, std::optional<double>& o
     return true;
 }
 
+// An optional string from the header; anything else counts as absent.
+std::string headerText(const json& header, const char* key) {
+    auto it = header.find(key);
+    return it != header.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Whether `bytes`, the first bytes of a file of `fileSize`, start with ttyrec
+// records whose headers hold together: microseconds under a million, times
+// that never go back, lengths that stay within the file; at least one whole
+// record. A cut-off record at the end is allowed, as the reader allows it.
+bool looksLikeTtyrec(std::string_view bytes, uint64_t fileSize) {
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    uint64_t at = 0, previous = 0;
+    int whole = 0;
+    while (at + TTYREC_HEADER_BYTES <= bytes.size()) {
+        uint32_t sec = u32(size_t(at)), usec = u32(size_t(at) + 4), length = u32(size_t(at) + 8);
+        uint64_t time = uint64_t(sec) * 1000000 + usec;
+        if (usec >= 1000000 || (whole > 0 && time < previous) || length > MAX_RECORD_BYTES) return false;
+        uint64_t next = at + TTYREC_HEADER_BYTES + length;
+        if (next > fileSize) return whole > 0;
+        previous = time;
+        ++whole;
+        at = next;
+    }
+    return whole > 0;
+}
+
 } // namespace
 
 RecordingReader::RecordingReader(ByteSource& source, RecordingKind kind) : source_(source), kind_(kind) {}
@@ -141,6 +171,10 @@ RecordingReader::Status RecordingReader::readHeaderFields(const json& h, uint64_
         return fail(where, "the header's \"idle_time_limit\" is not a number of seconds");
     if (!headerSeconds(h, "duration", header.duration))
         return fail(where, "the header's \"duration\" is not a number of seconds");
+    header.title = headerText(h, "title");
+    header.command = headerText(h, "command");
+    auto stamp = h.find("timestamp");
+    if (stamp != h.end() && stamp->is_number_integer()) header.timestamp = stamp->get<int64_t>();
     return Status::Event;
 }
 
@@ -276,6 +310,16 @@ RecordingReader::Status RecordingReader::nextTtyrec(RecordingEvent& event) {
 }
 
 std::optional<RecordingKind> recordingKindOf(const std::string& path) {
+    constexpr size_t SNIFF_BYTES = 64 * 1024;
+    File file;
+    if (file.open(path.c_str(), File::Mode::ReadOnly)) {
+        std::string start(size_t(std::min<uint64_t>(file.size(), SNIFF_BYTES)), '\0');
+        if (!start.empty() && file.readExact(start.data(), start.size())) {
+            size_t skip = start.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+            if (skip < start.size() && start[skip] == '{') return RecordingKind::Asciicast;
+            if (looksLikeTtyrec(start, file.size())) return RecordingKind::Ttyrec;
+        }
+    }
     auto endsWith = [&](const char* suffix) {
         size_t n = std::strlen(suffix);
         if (path.size() < n) return false;
@@ -284,15 +328,8 @@ std::optional<RecordingKind> recordingKindOf(const std::string& path) {
                        [](unsigned char c) { return char(std::tolower(c)); });
         return tail == suffix;
     };
-    if (endsWith(".ttyrec")) return RecordingKind::Ttyrec;
+    if (endsWith(".ttyrec") || endsWith(".tty")) return RecordingKind::Ttyrec;
     if (endsWith(".cast")) return RecordingKind::Asciicast;
-    File file;
-    if (!file.open(path.c_str(), File::Mode::ReadOnly)) return std::nullopt;
-    char start[4] = {};
-    size_t n = size_t(std::min<uint64_t>(file.size(), sizeof start));
-    if (n == 0 || !file.readExact(start, n)) return std::nullopt;
-    size_t skip = n >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    if (skip < n && start[skip] == '{') return RecordingKind::Asciicast;
     return std::nullopt;
 }
 

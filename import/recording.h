@@ -26,6 +26,8 @@ struct RecordingHeader {
     int height = 24;
     std::optional<double> idleTimeLimit; // seconds; pauses longer than this are cut to it
     std::optional<double> duration;      // seconds the whole recording lasts
+    std::string title, command;          // asciicast's "title" and "command", empty when absent
+    std::optional<int64_t> timestamp;    // asciicast's "timestamp": when it was recorded, Unix seconds
 };
 
 // One event: output, input, a marker, a resize, or a type this reader does not know.
@@ -92,9 +94,10 @@ class RecordingReader {
     std::string truncation_;
 };
 
-// Which recording `path` is, if any: ".ttyrec" by name, asciicast by a
-// ".cast" name or by a first line that starts with "{". Reads at most one
-// small block of the file.
+// Which recording `path` is, if any, by its content first: asciicast when its
+// first line starts with "{", ttyrec when its first record headers hold
+// together (times that never go back, lengths within the file); otherwise by
+// a ".cast", ".ttyrec" or ".tty" name. Reads at most 64 KiB of the file.
 std::optional<RecordingKind> recordingKindOf(const std::string& path);
 
 // A ByteSource over a file it owns.

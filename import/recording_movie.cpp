@@ -220,6 +220,7 @@ bool recordingToMovie(const RecordingOpener& open, RecordingKind kind, const Rec
             report.error = reader.problem();
             return;
         }
+        report.header = header;
         std::optional<double> limit = options.idleLimit;
         if (!limit && !options.keepPauses) limit = header.idleTimeLimit;
 

@@ -24,6 +24,7 @@ struct RecordingReport {
     std::vector<std::string> warnings;
     std::string error; // "line 3: ..." for a malformed recording, or the I/O reason
     bool ioError = false;
+    RecordingHeader header; // what the recording says about itself, once read
 };
 
 // Plays the recording that `open` gives (read twice, a line or record at a

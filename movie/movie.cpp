@@ -1,5 +1,6 @@
 #include "movie/movie.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "movie/reader.h"
@@ -20,12 +21,17 @@ bool Movie::load(const char* name, std::string* why) {
         if (why) *why = parseErrorReason(error);
         return false;
     }
-    frameCount = data.frameCount;
+    take(std::move(data));
+    return true;
+}
+
+void Movie::take(MovieData&& data) {
+    size_t count = std::min(data.frames.size(), size_t(MAX_FRAMES));
+    frameCount = int32_t(count);
     width = data.width;
     height = data.height;
-    std::memcpy(frames, data.frames.data(), data.frames.size() * sizeof(Frame));
+    std::memcpy(frames, data.frames.data(), count * sizeof(Frame));
     cues = std::move(data.cues);
     stringTable1 = std::move(data.stringTable1);
     stringTable2 = std::move(data.stringTable2);
-    return true;
 }

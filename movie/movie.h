@@ -9,6 +9,7 @@
 #include "screen/cell.h"
 
 class Clock;
+struct MovieData;
 
 inline constexpr int MAX_FRAMES = 1000;
 // Cue flag: cells whose character is a space or 0 are not drawn.
@@ -64,6 +65,8 @@ class Movie {
     // changes only when the whole file is valid. Returns whether it loaded; on
     // failure sets `why`, if given, to the reason in words ("no such file").
     bool load(const char* name, std::string* why = nullptr);
+    // Replaces the whole movie with `data` (at most MAX_FRAMES frames).
+    void take(MovieData&& data);
     // Runs the timeline until the last cue has ended or a skip key is pressed.
     void play(PlaybackIo& io);
 };

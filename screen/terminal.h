@@ -64,6 +64,8 @@ TypedKey waitTypedKey();
 // True once the terminal has hung up (closed, or its pty's other side gone);
 // the hang-up is then recorded as a SIGHUP (see platform/signals.h).
 bool terminalHungUp();
+// The terminal's rows as curses last saw them.
+int terminalRows();
 // Turns stdscr's no-delay mode on or off.
 void setNoDelay(bool on);
 // True when `code` reports a terminal resize rather than a key press.

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "import/source.h"
 #include "movie/writer.h"
 #include "platform/file.h"
 
 namespace {
 
-constexpr uint64_t MAX_SOURCE_BYTES = 64ull << 20;
 constexpr size_t OUTPUT_CHUNK_BYTES = 64 << 10;
 
 // The option whose short or long name is `name`, or null.
@@ -84,18 +84,7 @@ int usageError(const std::string& command, const std::string& message, std::ostr
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& why) {
-    File file;
-    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) return false;
-    if (file.size() > MAX_SOURCE_BYTES) {
-        why = "larger than 64 MiB";
-        return false;
-    }
-    bytes.resize(size_t(file.size()));
-    if (!file.readExact(bytes.data(), bytes.size())) {
-        why = "read failed";
-        return false;
-    }
-    return true;
+    return readSourceFile(path, bytes, why);
 }
 
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "import/source.h"
 #include "movie/timeline.h"
 
 namespace {
@@ -11,7 +12,8 @@ const char* const INFO_HELP = R"(usage: cmvtool info FILE...
 
 Prints each movie under a "file:" line: its header and frame count, its cue
 table (frame, start, end, aux0-aux2, flags, and a note on cues the viewer
-never draws), both string tables, and how long the timeline plays, in 10 ms
+never draws), both string tables, the title, author, group, date, comment
+and command entries ("title=...") of string table 1, and how long the timeline plays, in 10 ms
 ticks and in seconds. A blank line separates the files.
 exit status: the worst of the files: 0 shown, 1 not a valid movie,
 2 usage or I/O error
@@ -85,6 +87,8 @@ std::string describeMovie(const MovieData& movie, uint64_t fileBytes) {
     }
     describeTable(out, "string table 1", movie.stringTable1);
     describeTable(out, "string table 2", movie.stringTable2);
+    for (const auto& [key, value] : movieMetadata(movie.stringTable1))
+        out += key + ": \"" + printable(value) + "\"\n";
     out += "duration: " + duration(movie) + "\n";
     return out;
 }

@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "import/ansi_movie.h"
-#include "import/description.h"
-#include "import/recording_movie.h"
+#include "import/recognise.h"
+#include "import/source.h"
 #include "movie/writer.h"
 
 namespace {
@@ -20,8 +19,9 @@ const char* const MAKE_HELP = R"(usage: cmvtool make -o OUT DESCRIPTION
                     [--scroll[=ROWS_PER_SECOND] | --baud N] ART.ans...
        cmvtool make -o OUT [--idle-limit SECONDS|none] [--speed X] REC.cast|REC.ttyrec
 
-Builds the movie OUT from a text description, or from ANSI art files. Each
-.ans file becomes one frame; the frames play one after another, each for
+Builds the movie OUT from a text description, or from ANSI art files (.ans,
+or any file with a SAUCE record; also .asc .diz .nfo .ice). Each art file
+becomes one frame; the frames play one after another, each for
 TICKS ticks of 10 ms (default 100). OUT is replaced only once it is complete.
 
 ANSI art options (the files play in the order given):
@@ -43,7 +43,9 @@ ANSI art options (the files play in the order given):
                       screens differ; the last screen holds TICKS.
 Art with bright backgrounds (iCE colours, SGR 100-107) shows them dark, and
 UTF-8 glyphs without a CP437 form show as '?'; both, tall art and sampling
-are reported as warnings on standard error, with exit status 0.
+are reported as warnings on standard error, with exit status 0. A single
+file's SAUCE title, author, group, date and comment lines go into string
+table 1 as "title=...", "author=..." and so on entries.
 
 A description has one statement a line ('#' starts a comment line; inside a
 frame every line is a '|' row, "colors" or "end"):
@@ -67,8 +69,9 @@ Colours: black blue green cyan red magenta yellow white, or 0-7.
 Cues that playback never draws as written are reported as warnings.
 OUT may not be one of the inputs, nor a file that a description names.
 
-A terminal recording (asciicast v2 or v1, known by its JSON header, or a
-.ttyrec file, taken as 80 x 24) is played through a terminal emulator and
+A terminal recording (asciicast v2 or v1, known by its JSON header or a .cast
+name, or a ttyrec, known by its records or a .ttyrec or .tty name, taken as
+80 x 24) is played through a terminal emulator and
 sampled every 10 ms: each distinct screen becomes a frame, shown from the tick
 it appears until the next change. A terminal larger than 80 x 25 keeps its
 top-left 80 x 25 cells; with more than 1000 distinct screens the screen is
@@ -76,6 +79,8 @@ sampled every k ticks, the smallest k that fits. Warnings go to stderr.
   --idle-limit SECONDS   cap every pause (default: the header's idle_time_limit;
                          "none" keeps every pause as recorded)
   --speed X              play X times faster (0.5 is half speed)
+An asciicast header's title, command and timestamp go into string table 1 as
+"title=...", "command=..." and "date=..." entries.
 exit status: 0 written, 1 a malformed source, 2 usage or I/O error
 )";
 
@@ -95,68 +100,21 @@ std::optional<double> positiveNumber(const std::string& text) {
     return v;
 }
 
-// Plays the recording `source` into `movie`; warnings go to `err`. Returns
+// Reports `result` as cmvtool make does: its warnings, or its error. Returns
 // the exit status.
-int makeFromRecording(const std::string& source, RecordingKind kind, const RecordingOptions& timing,
-                      MovieData& movie, std::ostream& err) {
-    RecordingReport report;
-    RecordingOpener open = [&](std::string& why) -> std::unique_ptr<ByteSource> {
-        return OwnedFileSource::open(source, why);
-    };
-    if (!recordingToMovie(open, kind, timing, movie, report)) {
-        if (report.ioError) {
-            err << "cmvtool make: cannot read " << source << ": " << report.error << "\n";
-            return EXIT_USAGE;
-        }
-        err << "cmvtool make: " << source << ": " << report.error << "\n";
-        return EXIT_INVALID;
-    }
-    for (const std::string& w : report.warnings)
-        err << "cmvtool make: " << source << ": warning: " << w << "\n";
-    return EXIT_OK;
+int reportImport(bool made, const ImportResult& result, std::ostream& err) {
+    for (const std::string& w : result.warnings) err << "cmvtool make: " << w << "\n";
+    if (made) return EXIT_OK;
+    err << "cmvtool make: " << result.error << "\n";
+    return result.ioError ? EXIT_USAGE : EXIT_INVALID;
 }
 
-// Builds `movie` from the description `source`, refusing an `output` that is
-// a file it names. Returns the exit status.
-int makeFromDescription(const std::string& source, const std::string& output, MovieData& movie,
-                        std::ostream& err) {
-    std::string text, why;
-    if (!readWholeFile(source, text, why)) {
-        err << "cmvtool make: cannot read " << source << ": " << why << "\n";
-        return EXIT_USAGE;
-    }
-    std::vector<std::string> named; // the files the description reads
-    SourceReader readNamed = [&](const std::string& path, std::string& bytes, std::string& whyNot) {
-        named.push_back(path);
-        return readWholeFile(path, bytes, whyNot);
-    };
-    SourceError error;
-    if (!parseDescription(text, source, readNamed, movie, error)) {
-        err << "cmvtool make: " << error.message << "\n";
-        return error.io ? EXIT_USAGE : EXIT_INVALID;
-    }
-    return refuseInputAsOutput("make", output, named, err);
-}
-
-// Builds `movie` from the ANSI art files `sources` as `art` says; warnings go
-// to `err`. Returns the exit status.
-int makeFromArt(const std::vector<std::string>& sources, const ArtMovieOptions& art, MovieData& movie,
-                std::ostream& err) {
-    std::vector<ArtFile> files(sources.size());
-    std::string why;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        files[i].name = sources[i];
-        if (!readWholeFile(sources[i], files[i].bytes, why)) {
-            err << "cmvtool make: cannot read " << sources[i] << ": " << why << "\n";
-            return EXIT_USAGE;
-        }
-    }
-    std::vector<std::string> warnings;
-    bool built = buildArtMovie(files, art, movie, warnings, why);
-    for (const std::string& w : warnings) err << "cmvtool make: " << w << "\n";
-    if (built) return EXIT_OK;
-    err << "cmvtool make: " << why << "\n";
-    return EXIT_INVALID;
+// What `source` is made from: its recognised kind, or by name (".ans" art,
+// otherwise a description) when it is not recognised or is a movie.
+SourceKind sourceKindOf(const std::string& source) {
+    Recognition r = recogniseFile(source);
+    if (r.kind && *r.kind != SourceKind::Movie) return *r.kind;
+    return isAnsName(source) ? SourceKind::Art : SourceKind::Description;
 }
 
 // Takes --wrap, --scroll or --baud into `art`; false with `why` for a bad
@@ -238,24 +196,35 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::vector<std::string>& sources = parsed.operands;
     if (output.empty()) return usageError("make", "say where to write the movie with -o OUT", err);
     if (sources.empty()) return usageError("make", "expected a description or .ans files", err);
-    size_t ansCount = size_t(std::count_if(sources.begin(), sources.end(), isAnsName));
-    if (ansCount != sources.size() && sources.size() > 1)
+    std::vector<SourceKind> kinds;
+    for (const std::string& source : sources) kinds.push_back(sourceKindOf(source));
+    size_t artCount = size_t(std::count(kinds.begin(), kinds.end(), SourceKind::Art));
+    if (artCount != sources.size() && sources.size() > 1)
         return usageError("make", "give one description, or only .ans files", err);
-    if (holdGiven && ansCount == 0) return usageError("make", "--hold applies to .ans files only", err);
-    if (artOptionGiven && ansCount == 0)
+    if (holdGiven && artCount == 0) return usageError("make", "--hold applies to .ans files only", err);
+    if (artOptionGiven && artCount == 0)
         return usageError("make", "--wrap, --scroll and --baud apply to .ans files only", err);
     if (sources.size() > size_t(MAX_FRAMES))
         return usageError("make", "a movie holds at most 1000 frames", err);
-    std::optional<RecordingKind> recording;
-    if (sources.size() == 1 && ansCount == 0) recording = recordingKindOf(sources[0]);
+    bool recording = kinds[0] == SourceKind::Asciicast || kinds[0] == SourceKind::Ttyrec;
     if (timingGiven && !recording)
         return usageError("make", "--idle-limit and --speed apply to recordings only", err);
     if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
     art.hold = hold;
-    MovieData movie;
-    int status = recording       ? makeFromRecording(sources[0], *recording, timing, movie, err)
-                 : ansCount == 0 ? makeFromDescription(sources[0], output, movie, err)
-                                 : makeFromArt(sources, art, movie, err);
+    ImportResult result;
+    bool made = false;
+    if (artCount > 0)
+        made = importArt(sources, art, result);
+    else if (recording)
+        made = importRecording(
+            sources[0], kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast : RecordingKind::Ttyrec,
+            timing, result);
+    else
+        made = importDescription(sources[0], result);
+    int status = reportImport(made, result, err);
+    if (status == EXIT_OK && kinds[0] == SourceKind::Description)
+        status = refuseInputAsOutput("make", output, result.named, err);
+    MovieData& movie = result.movie;
     if (status != EXIT_OK) return status;
     status = writeOutput("make", output, serializeMovie(movie), out, err);
     if (status == EXIT_OK)

@@ -14,6 +14,9 @@ Command commandFor(int key) {
     case KEY_CODE_HOME: return Command::First;
     case KEY_CODE_END: return Command::Last;
     case 'g': return Command::Load;
+    case '>': return Command::NextFile;
+    case '<': return Command::PreviousFile;
+    case 'i': return Command::Info;
     default: break;
     }
     if (key < 0 || key > LAST_BUILTIN_KEY) return Command::None;

@@ -2,15 +2,18 @@
 #pragma once
 
 enum class Command {
-    None,     // no command
-    ShowCode, // a byte of 128 or more: show it as a signed number until the next key
-    Quit,     // ESC, q
-    Play,     // p
-    Next,     // ], Right
-    Previous, // [, Left
-    First,    // Home
-    Last,     // End
-    Load,     // g
+    None,         // no command
+    ShowCode,     // a byte of 128 or more: show it as a signed number until the next key
+    Quit,         // ESC, q
+    Play,         // p
+    Next,         // ], Right
+    Previous,     // [, Left
+    First,        // Home
+    Last,         // End
+    Load,         // g
+    NextFile,     // >
+    PreviousFile, // <
+    Info,         // i
 };
 
 // The command for key `key`: a key code as the terminal driver reads it

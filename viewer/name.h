@@ -1,6 +1,7 @@
 // Completing a typed movie name with the default name and extension.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,8 @@ inline constexpr size_t MAX_TYPED_NAME = NAME_BUFFER_BYTES - 5;
 // characters of it, "movie" when empty, plus ".cmv" unless its fourth
 // character from the end is already a ".".
 std::string completeMovieName(std::string_view typed);
+
+// The file to open for what the user typed: completeMovieName(typed), or,
+// when no file of that name `exists` but the name as typed does (such as
+// "rec.cast", which would become "rec.cast.cmv"), the name as typed.
+std::string nameToOpen(std::string_view typed, const std::function<bool(const std::string&)>& exists);

@@ -27,3 +27,17 @@ NameEditor::Outcome NameEditor::apply(const TypedKey& key, int eraseKey, int kil
     }
     return Outcome::Editing;
 }
+
+bool NameEditor::setText(const std::string& text) {
+    if (text.size() > maxBytes_) return false;
+    text_ = text;
+    lengths_.clear();
+    // A character starts at every byte that is not a UTF-8 continuation byte.
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((uint8_t(text[i]) & 0xC0) == 0x80 && !lengths_.empty())
+            ++lengths_.back();
+        else
+            lengths_.push_back(1);
+    }
+    return true;
+}

@@ -15,6 +15,9 @@ class NameEditor {
     // Ctrl-U (or `killKey`) empties the line; Enter ends it; ESC cancels.
     // Other keys, Alt chords and stray bytes change nothing.
     Outcome apply(const TypedKey& key, int eraseKey, int killKey);
+    // Replaces the line with `text` (UTF-8 or ASCII) when it fits in
+    // `maxBytes`; returns whether it did.
+    bool setText(const std::string& text);
     // The bytes typed so far, in the locale's encoding.
     const std::string& text() const { return text_; }
 

@@ -1,33 +1,50 @@
 #include "viewer/options.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 #include "movie/movie.h"
 #include "platform/file.h"
 #include "version.h"
-#include "viewer/name.h"
+#include "viewer/playlist.h"
 
 namespace {
 
-const char* const HELP_TEXT = R"(usage: cellcine [OPTIONS] [FILE]
+const char* const HELP_TEXT = R"(usage: cellcine [OPTIONS] [FILE...]
 
-Shows the character-cell movie FILE (.cmv) full screen, on its first frame.
-When FILE does not exist and has no extension, FILE.cmv is opened instead.
+Shows each FILE full screen, on its first frame: a character-cell movie
+(.cmv), ANSI art (.ans .asc .diz .nfo .ice), an asciicast (.cast) or ttyrec
+(.ttyrec .tty) recording, or a movie description, each known by its content
+first and its name otherwise, and made into a movie in memory. Art taller
+than the screen scrolls as its frames step. A folder opens every file in it
+that the viewer knows, sorted by name. When FILE does not exist and has no
+extension, FILE.cmv is opened instead. A file that fails to open is skipped
+and reported on standard error once the viewer ends.
 
 options:
-  -p, --play       play FILE's timeline at once and end when it is over;
-                   standard input need not be a terminal
+  -p, --play       play the files' timelines in order at once and end when
+                   they are over; standard input need not be a terminal
+      --loop       with --play, play the whole list again and again until
+                   ESC or q
+      --hold TICKS         how long art shows, in 10 ms ticks (default 100)
+      --wrap pc|terminal   how art wraps at column 80 (default: its own signs)
+      --baud N             replay art as it arrives at N bits per second
+      --idle-limit SECONDS|none   cap every pause of a recording
   -h, --help       show this help and end
   -V, --version    show the version and end
 
 keys:
   ] [  or  -> <-   next / previous frame
   Home End         first / last frame
-  g                load a movie: type its name, then Enter (ESC cancels)
+  > <              next / previous file of the list
+  i                information on the file, until the next key
+  g                open a file: type its name (Tab completes), then Enter
+                   (ESC cancels)
   p                play the timeline; Enter, space, ESC or q skips to its end
   ESC  or  q       quit
 
-exit status: 0 success, 1 FILE cannot be loaded or no usable terminal,
+exit status: 0 success, 1 no FILE can be opened or no usable terminal,
 2 a bad command line
 )";
 
@@ -39,12 +56,35 @@ CommandLine usage(std::string message) {
     return line;
 }
 
-// True when the last component of `name` has a "." after its first character.
-bool hasExtension(const std::string& name) {
-    size_t start = name.find_last_of('/');
-    start = start == std::string::npos ? 0 : start + 1;
-    size_t dot = name.find_last_of('.');
-    return dot != std::string::npos && dot > start;
+// Takes the value of --hold, --wrap, --baud or --idle-limit into
+// `settings`; returns why the value is bad, or "".
+std::string takeImportOption(const std::string& name, const std::string& value, ImportSettings& settings) {
+    char* end = nullptr;
+    if (name == "--hold") {
+        long long v = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end || v < 1 || v > 1000000)
+            return "--hold takes a number of ticks from 1 to 1000000";
+        settings.art.hold = int32_t(v);
+    } else if (name == "--wrap") {
+        if (value != "pc" && value != "terminal") return "--wrap takes pc or terminal";
+        settings.art.wrap = value == "pc" ? WrapRule::Pc : WrapRule::Terminal;
+    } else if (name == "--baud") {
+        long long v = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end || v < MIN_BAUD || v > MAX_BAUD)
+            return "--baud takes a number of bits a second from 1 to 100000000";
+        settings.art.show = ArtMovieOptions::Show::Baud;
+        settings.art.baud = v;
+    } else if (value == "none") {
+        settings.timing.keepPauses = true;
+        settings.timing.idleLimit.reset();
+    } else {
+        double v = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end || !std::isfinite(v) || v <= 0)
+            return "--idle-limit takes a positive number of seconds, or none";
+        settings.timing.keepPauses = false;
+        settings.timing.idleLimit = v;
+    }
+    return "";
 }
 
 // Writes `text` to `out` and reports whether it reached it.
@@ -57,15 +97,14 @@ bool writeAll(FILE* out, const std::string& text) {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
+    line.settings.art.show = ArtMovieOptions::Show::Scroll;
     bool optionsEnded = false;
-    bool fileGiven = false;
-    for (const std::string& arg : args) {
+    for (size_t at = 0; at < args.size(); ++at) {
+        const std::string& arg = args[at];
         bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
         if (!isOption) {
-            if (fileGiven) return usage("one movie at a time: unexpected '" + arg + "'");
-            if (arg.empty()) return usage("the movie's name is empty");
-            line.file = arg;
-            fileGiven = true;
+            if (arg.empty()) return usage("a file's name is empty");
+            line.files.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -73,14 +112,29 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (arg[1] == '-') {
-            if (arg == "--play")
-                line.play = true;
-            else if (arg == "--help")
-                line.action = CommandLine::Action::Help;
-            else if (arg == "--version")
-                line.action = CommandLine::Action::Version;
-            else
+            size_t eq = arg.find('=');
+            std::string name = arg.substr(0, eq);
+            if (name == "--play" || name == "--help" || name == "--version" || name == "--loop") {
+                if (eq != std::string::npos) return usage("option '" + name + "' takes no value");
+                if (name == "--play")
+                    line.play = true;
+                else if (name == "--loop")
+                    line.loop = true;
+                else
+                    line.action = name == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
+            } else if (name == "--hold" || name == "--wrap" || name == "--baud" || name == "--idle-limit") {
+                std::string value;
+                if (eq != std::string::npos)
+                    value = arg.substr(eq + 1);
+                else if (at + 1 < args.size())
+                    value = args[++at];
+                else
+                    return usage("option '" + name + "' needs a value");
+                std::string why = takeImportOption(name, value, line.settings);
+                if (!why.empty()) return usage(why);
+            } else {
                 return usage("unknown option '" + arg + "'");
+            }
         } else {
             for (size_t i = 1; i < arg.size() && line.action == CommandLine::Action::View; ++i) {
                 char c = arg[i];
@@ -96,7 +150,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         if (line.action != CommandLine::Action::View) return line;
     }
-    if (line.play && !fileGiven) return usage("--play needs a movie FILE");
+    if (line.play && line.files.empty()) return usage("--play needs a FILE");
     return line;
 }
 
@@ -104,31 +158,13 @@ const char* helpText() { return HELP_TEXT; }
 
 std::string versionLine() { return std::string("cellcine ") + CELLCINE_VERSION + "\n"; }
 
-bool loadMovieArgument(Movie& target, const std::string& name, std::string& message) {
-    std::string why;
-    if (target.load(name.c_str(), &why)) return true;
-    // Only a missing file gets a second try: a file that exists but is
-    // unreadable or malformed is the one the user meant.
-    if (why == errnoReason(ENOENT) && !hasExtension(name)) {
-        std::string completed = name + MOVIE_EXTENSION;
-        std::string completedWhy;
-        if (target.load(completed.c_str(), &completedWhy)) return true;
-        if (completedWhy != why) {
-            message = completed + ": " + completedWhy;
-            return false;
-        }
-    }
-    message = name + ": " + why;
-    return false;
-}
-
 std::string refusalFor(const Surroundings& s, bool play) {
     if (!s.stdoutIsTerminal) return "standard output is not a terminal";
     if (!s.stdinIsTerminal && !play) return "standard input is not a terminal (only --play runs without one)";
     return s.terminalProblem;
 }
 
-ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target,
+ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, Playlist& list,
                           const std::function<Surroundings()>& probe, FILE* out, FILE* err) {
     ViewerStart start;
     CommandLine line = parseCommandLine(args);
@@ -150,11 +186,14 @@ ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target,
     case CommandLine::Action::View: break;
     }
 
-    std::string message;
-    if (!line.file.empty() && !loadMovieArgument(target, line.file, message)) {
-        std::fprintf(err, "cellcine: %s\n", message.c_str());
-        start.exitStatus = VIEWER_EXIT_FAILED;
-        return start;
+    if (!line.files.empty()) {
+        list.build(line.files);
+        if (!list.openFrom(target, 0, +1, line.settings, start.message)) {
+            for (const std::string& failure : list.failures())
+                std::fprintf(err, "cellcine: %s\n", failure.c_str());
+            start.exitStatus = VIEWER_EXIT_FAILED;
+            return start;
+        }
     }
     Surroundings s = probe();
     std::string refusal = refusalFor(s, line.play);
@@ -165,5 +204,7 @@ ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target,
     }
     start.play = line.play;
     start.keyboard = s.stdinIsTerminal;
+    start.loop = line.loop;
+    start.settings = line.settings;
     return start;
 }

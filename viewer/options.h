@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "import/source.h"
+
 class Movie;
+class Playlist;
 
 // Exit statuses of cellcine.
 inline constexpr int VIEWER_EXIT_OK = 0;
-inline constexpr int VIEWER_EXIT_FAILED = 1; // a movie that cannot be loaded, or no usable terminal
+inline constexpr int VIEWER_EXIT_FAILED = 1; // no file could be opened, or no usable terminal
 inline constexpr int VIEWER_EXIT_USAGE = 2;  // a bad command line, or standard output cannot be written
 
 // What the command line asks for.
@@ -19,26 +22,26 @@ struct CommandLine {
     enum class Action { View, Help, Version, Usage };
     Action action = Action::View;
     bool play = false;
-    std::string file;  // empty: no movie named
-    std::string error; // for Usage: what is wrong, without the program name
+    bool loop = false;              // --loop: with --play, the list plays again and again
+    std::vector<std::string> files; // files and folders, in order; none: no movie named
+    ImportSettings settings;        // how art and recordings are made into movies
+    std::string error;              // for Usage: what is wrong, without the program name
 };
 
-// Parses the arguments after the program name: [-p|--play] [-h|--help]
-// [-V|--version] [--] [FILE]. Short options may be bundled ("-pV"). Help and
-// version win over anything after them; an unknown option, a second FILE, an
-// empty FILE or --play without a FILE is a usage error.
+// Parses the arguments after the program name: [-p|--play] [--loop]
+// [--hold TICKS] [--wrap pc|terminal] [--baud N] [--idle-limit SECONDS|none]
+// [-h|--help] [-V|--version] [--] [FILE...]. Short options may be bundled
+// ("-pV"); a value follows its option as the next argument or after "=".
+// Help and version win over anything after them; an unknown option, a bad
+// value, an empty FILE or --play without a FILE is a usage error. Art taller
+// than the screen scrolls (as `cmvtool make --scroll` makes it) unless
+// --baud replays it.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // The --help text: usage, options, keys and exit statuses.
 const char* helpText();
 // The --version line, "cellcine X.Y.Z\n".
 std::string versionLine();
-
-// Loads the movie `name` into `target`: the name as given or, when no such
-// file exists and the name's last component has no extension, the name plus
-// ".cmv". On failure returns false and sets `message` to "NAME: REASON",
-// naming the file the reason is about.
-bool loadMovieArgument(Movie& target, const std::string& name, std::string& message);
 
 // What the viewer needs from where it was started.
 struct Surroundings {
@@ -57,12 +60,18 @@ struct ViewerStart {
     int exitStatus = -1; // 0 or more: end now with this status
     bool play = false;
     bool keyboard = true; // false: standard input is not a terminal, read no keys
+    bool loop = false;
+    ImportSettings settings;
+    std::string message; // for the status line: the first file's warnings, or a failure before it
 };
 
 // Acts on the command line `args` before the terminal is touched: writes help
-// or version to `out`, loads a named movie into `target`, and checks the
-// surroundings (asked of `probe` only once a terminal is needed). Problems go
-// to `err` as "cellcine: ..." lines. Nothing is written to `out` unless help
-// or version was asked for.
-ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target,
+// or version to `out`, builds `list` from the files and folders named and
+// opens the first of them that opens into `target`, and checks the
+// surroundings (asked of `probe` only once a terminal is needed). When no
+// file opens, each failure goes to `err` as a "cellcine: NAME: REASON" line;
+// otherwise failures stay in `list` for later. Other problems go to `err` as
+// "cellcine: ..." lines. Nothing is written to `out` unless help or version
+// was asked for.
+ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, Playlist& list,
                           const std::function<Surroundings()>& probe, FILE* out, FILE* err);

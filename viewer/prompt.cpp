@@ -3,10 +3,10 @@
 #include <curses.h>
 #include <string>
 
-#include "movie/movie.h"
 #include "platform/signals.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
+#include "viewer/completion.h"
 #include "viewer/name.h"
 #include "viewer/name_editor.h"
 #include "viewer/view.h"
@@ -15,17 +15,27 @@ namespace {
 
 constexpr int NAME_ROW = 1;
 constexpr int NAME_COL = 24;
+constexpr int MATCHES_ROW = 3;
+constexpr int TAB = 9;
 
-// Draws the prompt: the question through the screen buffer, then the name
-// typed so far at row 1, column 24, with the cursor after it. False when the
-// terminal is too small to show the name there.
-bool drawPrompt(const std::string& typed) {
+// Draws the prompt: the question and any listed matches through the screen
+// buffer, then the name typed so far at row 1, column 24, with the cursor
+// after it. False when the terminal is too small to show the name there.
+bool drawPrompt(const std::string& typed, const std::vector<std::string>& matches = {}) {
     // The name is drawn into stdscr directly, not through the buffer.
     forgetFlushedScreen();
     clearScreen();
     setColor(7, 0, 1);
     setCursor(1, 2);
     putString("What is the filename?");
+    setColor(7, 0, 0);
+    std::vector<std::string> shown;
+    for (const std::string& m : matches) shown.push_back(cp437ForDisplay(m));
+    std::vector<std::string> lines = matchColumns(shown, SCREEN_COLS - 4, SCREEN_ROWS - MATCHES_ROW);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        setCursor(MATCHES_ROW + int(i), 2);
+        putString(lines[i].c_str());
+    }
     flushScreen();
     if (wmove(stdscr, NAME_ROW, NAME_COL) == ERR) return false;
     applyAttribute(7, 0, 1);
@@ -42,6 +52,7 @@ enum class Entry { Entered, Cancelled, Unreadable };
 // signal or a hang-up ends the read.
 Entry readName(NameEditor& editor) {
     if (!drawPrompt(editor.text())) return Entry::Unreadable;
+    bool tabbed = false; // the key before was a Tab
     for (;;) {
         TypedKey key = waitTypedKey();
         if (key.code == NO_KEY) return Entry::Unreadable;
@@ -50,6 +61,16 @@ Entry readName(NameEditor& editor) {
             drawPrompt(editor.text());
             continue;
         }
+        if (key.code == TAB) {
+            Completion c = completeName(editor.text(), listFolder);
+            bool grew = c.text != editor.text() && editor.setText(c.text);
+            // A second Tab lists the matches below the question.
+            drawPrompt(editor.text(),
+                       tabbed && !grew && c.matches.size() > 1 ? c.matches : std::vector<std::string>{});
+            tabbed = true;
+            continue;
+        }
+        tabbed = false;
         switch (editor.apply(key, erasechar(), killchar())) {
         case NameEditor::Outcome::Entered: return Entry::Entered;
         case NameEditor::Outcome::Cancelled: return Entry::Cancelled;
@@ -66,7 +87,7 @@ Entry readName(NameEditor& editor) {
 
 // Line input is the one place outside the terminal driver that drives curses
 // directly: it shows the typed name and a visible cursor at row 1, column 24.
-void promptAndLoad() {
+std::optional<std::string> promptForName() {
     // Keypad mode off puts the terminal's keypad back in numeric mode, so its
     // digits, "." and Enter type plain characters into the name.
     keypad(stdscr, FALSE);
@@ -79,10 +100,7 @@ void promptAndLoad() {
     keypad(stdscr, TRUE);
     forgetFlushedScreen();
 
-    if (stopSignal() || entry == Entry::Cancelled) return;
+    if (stopSignal() || entry == Entry::Cancelled) return std::nullopt;
     // A name that cannot be shown counts as an empty entry.
-    std::string name = completeMovieName(entry == Entry::Entered ? editor.text() : "");
-    std::string why;
-    currentFrame = 0;
-    if (!movie.load(name.c_str(), &why)) statusMessage = failedLoadMessage(cp437ForDisplay(name), why);
+    return entry == Entry::Entered ? editor.text() : "";
 }

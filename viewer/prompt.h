@@ -1,8 +1,11 @@
-// The modal "g" prompt: asks for a file name, completes it and loads it.
+// The modal "g" prompt: asks for a file name on a cleared screen.
 #pragma once
+#include <optional>
+#include <string>
 
-// Asks for a name on a cleared screen. Enter loads the completed name into
-// the movie and goes back to the first frame; a failed load leaves its reason
-// in the status message. ESC cancels: nothing is loaded and nothing changes.
-// Restores the viewer's input modes either way.
-void promptAndLoad();
+// Asks for a name on a cleared screen; Tab completes it against the file
+// system, and a second Tab lists the matches below the question. Returns the
+// name as typed once Enter is pressed ("" when the terminal is too small to
+// show it), or nothing when ESC cancels or a signal ends the wait. Restores
+// the viewer's input modes either way.
+std::optional<std::string> promptForName();

@@ -9,6 +9,7 @@
 
 uint32_t currentFrame = 0;
 std::string statusMessage;
+std::string statusFileLine;
 
 namespace {
 
@@ -41,6 +42,14 @@ std::string failedLoadMessage(const std::string& name, const std::string& why, s
         if (text.size() <= width) return text;
     }
     return width < 3 ? text.substr(0, width) : text.substr(0, width - 3) + "...";
+}
+
+std::string statusLineMessage(const std::string& message) {
+    std::string text = cp437ForDisplay(message);
+    size_t colon = text.find(": ");
+    if (colon == std::string::npos)
+        return text.size() <= STATUS_MESSAGE_COLS ? text : text.substr(0, STATUS_MESSAGE_COLS - 3) + "...";
+    return failedLoadMessage(text.substr(0, colon), text.substr(colon + 2));
 }
 
 std::string cp437ForDisplay(const std::string& text) {
@@ -105,6 +114,10 @@ void drawStatusLine() {
     setCursor(0, 20);
     if (!statusMessage.empty()) {
         putString(statusMessage.substr(0, STATUS_MESSAGE_COLS).c_str());
+        return;
+    }
+    if (!statusFileLine.empty()) {
+        putString(statusFileLine.substr(0, STATUS_MESSAGE_COLS).c_str());
         return;
     }
     putString("[]: Select Frame");

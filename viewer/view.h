@@ -9,6 +9,10 @@ extern uint32_t currentFrame;
 // Shown on the status line in place of the key hints while not empty; the
 // viewer clears it at the next key press.
 extern std::string statusMessage;
+// The open list's file line ("3/41 name", CP437) when it is shown on the
+// status line for want of a spare terminal row, in place of the key hints;
+// empty otherwise.
+extern std::string statusFileLine;
 // Columns a status message has: from column 20 to the right edge.
 inline constexpr size_t STATUS_MESSAGE_COLS = 60;
 
@@ -21,6 +25,9 @@ void showEndFrame(bool last);
 // long, then without the details after its first ": ", then cut with "...".
 std::string failedLoadMessage(const std::string& name, const std::string& why,
                               size_t width = STATUS_MESSAGE_COLS);
+// A message "NAME: WHY" (in the locale's encoding) as the status line shows
+// it: CP437, shortened as failedLoadMessage shortens a failed load.
+std::string statusLineMessage(const std::string& message);
 // Text in the locale's encoding as CP437 bytes for the screen buffer: each
 // character with a CP437 glyph as its byte, any other and any invalid byte
 // as "?".

@@ -15,7 +15,7 @@ done
 for option in --help -h; do
     "$CELLCINE" $option </dev/null 2>err.txt | cat >help.txt
     [[ "${PIPESTATUS[0]}" == 0 && ! -s err.txt ]] || fail "$option: status ${PIPESTATUS[0]}, '$(cat err.txt)'"
-    head -1 help.txt | grep -qx 'usage: cellcine \[OPTIONS\] \[FILE\]' || fail "$option: '$(head -1 help.txt)'"
+    head -1 help.txt | grep -qx 'usage: cellcine \[OPTIONS\] \[FILE\.\.\.\]' || fail "$option: '$(head -1 help.txt)'"
 done
 
 # run_expect STATUS STDERR ARG... : runs the viewer with standard output to a
@@ -33,6 +33,7 @@ run_expect 1 "cellcine: standard output is not a terminal"
 run_expect 1 "cellcine: standard output is not a terminal" --play good
 run_expect 1 "cellcine: nothing.cmv: no such file" nothing.cmv
 run_expect 2 $'cellcine: unknown option \'--frobnicate\'\nTry \'cellcine --help\'.' --frobnicate
-run_expect 2 $'cellcine: one movie at a time: unexpected \'b\'\nTry \'cellcine --help\'.' a b
-run_expect 2 $'cellcine: --play needs a movie FILE\nTry \'cellcine --help\'.' --play
+run_expect 1 $'cellcine: a: no such file\ncellcine: b: no such file' a b
+run_expect 2 $'cellcine: --hold takes a number of ticks from 1 to 1000000\nTry \'cellcine --help\'.' --hold 0 a
+run_expect 2 $'cellcine: --play needs a FILE\nTry \'cellcine --help\'.' --play
 echo "PASS"

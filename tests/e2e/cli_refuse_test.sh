@@ -1,5 +1,5 @@
 # What cannot work is refused before the terminal is touched: a movie that
-# cannot be loaded, standard input that is not a terminal, and a terminal
+# cannot be loaded, a folder with nothing to open, standard input that is not a terminal, and a terminal
 # type that cannot move the cursor each give one line on standard error, exit
 # status 1, and not one byte more written to the terminal.
 source "$E2E_LIB"
@@ -25,8 +25,9 @@ e2e_start_recorded tmux-256color missing
 expect_refusal "cellcine: missing: no such file"
 e2e_start_recorded tmux-256color broken
 expect_refusal "cellcine: broken.cmv: frame count 2000 is outside 0-1000 at byte offset 0"
-e2e_start_recorded tmux-256color "$E2E_WORK"
-expect_refusal "cellcine: $E2E_WORK: is a directory"
+mkdir -p "$E2E_WORK/empty"
+e2e_start_recorded tmux-256color "$E2E_WORK/empty"
+expect_refusal "cellcine: $E2E_WORK/empty: holds no file the viewer opens"
 E2E_BEFORE='exec </dev/null' e2e_start_recorded tmux-256color good.cmv
 expect_refusal "cellcine: standard input is not a terminal (only --play runs without one)"
 e2e_start_recorded dumb --play good.cmv

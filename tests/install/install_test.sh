@@ -23,6 +23,9 @@ for program in cellcine cmvtool; do
 done
 [[ "$("$prefix/bin/cellcine" --version)" == "cellcine $version" ]] || fail "installed cellcine --version"
 "$prefix/bin/cmvtool" --help | grep -q '^usage: cmvtool' || fail "installed cmvtool --help"
+# The viewer links the importers' libraries but never the picture exporters'.
+ldd "$prefix/bin/cmvtool" | grep -q libansilove || fail "cmvtool no longer links libansilove: the check below proves nothing"
+! ldd "$prefix/bin/cellcine" | grep -E 'libansilove|libgd' || fail "cellcine links a picture library"
 cmp -s "$prefix/share/cellcine/movie.cmv" "$build/demo/movie.cmv" || fail "the demo movie is not the one built"
 "$prefix/bin/cmvtool" check "$prefix/share/cellcine/movie.cmv" >/dev/null || fail "the installed demo does not check"
 
@@ -36,7 +39,7 @@ page=$(render cellcine.1)
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "FILE FORMAT" "EXIT STATUS" EXAMPLES; do
     grep -qx "$heading" <<<"$page" || fail "cellcine.1 has no $heading section"
 done
-for option in --play --help --version; do
+for option in --play --loop --hold --wrap --baud --idle-limit --help --version; do
     grep -q -- "$option" <<<"$page" || fail "cellcine.1 does not mention $option"
 done
 grep -q "cellcine $version" <<<"$page" || fail "cellcine.1 does not carry version $version"

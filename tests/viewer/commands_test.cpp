@@ -23,6 +23,10 @@ TEST(Commands, EachKeyMapsToItsCommandAndNoOther) {
         {KEY_CODE_HOME, Command::First},
         {KEY_CODE_END, Command::Last}, // its low byte is "h"
         {'g', Command::Load},
+        {'>', Command::NextFile},
+        {'<', Command::PreviousFile},
+        {'i', Command::Info},
+        {0x169, Command::None}, // a function key whose low byte is "i"
         // Bytes of 128 or more show their code: stray bytes and typed characters.
         {0xE0, Command::ShowCode},
         {0x82, Command::ShowCode},

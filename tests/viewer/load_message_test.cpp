@@ -105,4 +105,22 @@ TEST(FailedLoadMessage, ShowsTypedCharactersAsTheirCp437Glyphs) {
     std::setlocale(LC_ALL, "C");
 }
 
+TEST(FailedLoadMessage, TheFileLineTakesTheHintsPlaceAndAMessageWinsOverIt) {
+    movie.frameCount = 1;
+    currentFrame = 0;
+    clearScreen();
+    statusFileLine = "3/41 flag.ans";
+    drawStatusLine();
+    EXPECT_EQ(rowText(0), " Frame 1 of 1       3/41 flag.ans" + std::string(47, ' '));
+    // A message "NAME: WHY" as the list's steps give it is shortened like a failed load.
+    statusMessage = statusLineMessage("pack/bad.cmv: the frames end early: " + std::string(80, 'x') +
+                                      " at byte offset 12");
+    EXPECT_EQ(statusMessage, "pack/bad.cmv: the frames end early");
+    drawStatusLine();
+    EXPECT_EQ(rowText(0).substr(20, 34), "pack/bad.cmv: the frames end early");
+    EXPECT_EQ(statusLineMessage(std::string(70, 'w')), std::string(57, 'w') + "...");
+    statusMessage.clear();
+    statusFileLine.clear();
+}
+
 } // namespace

@@ -102,4 +102,14 @@ TEST(NameEditor, TheTerminalsOwnEraseAndKillKeysWork) {
     EXPECT_EQ(editor.text(), "");
 }
 
+TEST(NameEditor, CompletedTextReplacesTheLineWhenItFitsAndErasesByCharacter) {
+    NameEditor editor(6);
+    EXPECT_FALSE(editor.setText("toolong"));
+    EXPECT_TRUE(editor.setText("a\xc3\xa9/"));
+    EXPECT_EQ(editor.text(), "a\xc3\xa9/");
+    editor.apply(ascii(127), 0, 0);
+    editor.apply(ascii(127), 0, 0);
+    EXPECT_EQ(editor.text(), "a");
+}
+
 } // namespace

@@ -26,4 +26,14 @@ TEST(CompleteMovieNameTest, LongInputStillFitsTheNameBuffer) {
     }
 }
 
+TEST(NameToOpen, KeepsTheCompletionRulesButFallsBackToANameThatExistsAsTyped) {
+    auto exists = [](const std::string& name) {
+        return name == "rec.cast" || name == "both" || name == "both.cmv";
+    };
+    EXPECT_EQ(nameToOpen("rec.cast", exists), "rec.cast"); // rec.cast.cmv does not exist
+    EXPECT_EQ(nameToOpen("both", exists), "both.cmv");     // the completed name wins when it exists
+    EXPECT_EQ(nameToOpen("gone.x", exists), "gone.x.cmv"); // neither exists: the completed name
+    EXPECT_EQ(nameToOpen("", exists), "movie.cmv");
+}
+
 } // namespace

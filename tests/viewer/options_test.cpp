@@ -12,6 +12,7 @@
 #include "tests/support/movie_files.h"
 #include "version.h"
 #include "viewer/options.h"
+#include "viewer/playlist.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct Parsed {
     std::vector<std::string> args;
     Action action;
     bool play;
-    std::string file;
+    std::vector<std::string> files;
     std::string error; // a part of the usage message
 };
 
@@ -37,30 +38,60 @@ TEST_P(ParseCommandLineTest, ReadsOptionsAndFile) {
         return;
     }
     EXPECT_EQ(got.play, want.play);
-    EXPECT_EQ(got.file, want.file);
+    EXPECT_EQ(got.files, want.files);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCommandLineTest,
     testing::Values(
-        Parsed{"Nothing", {}, Action::View, false, "", ""},
-        Parsed{"File", {"a.cmv"}, Action::View, false, "a.cmv", ""},
-        Parsed{"PlayLong", {"--play", "a"}, Action::View, true, "a", ""},
-        Parsed{"PlayShortAfterFile", {"a", "-p"}, Action::View, true, "a", ""},
-        Parsed{"DashIsAFile", {"-"}, Action::View, false, "-", ""},
-        Parsed{"DoubleDashEndsOptions", {"--", "-p"}, Action::View, false, "-p", ""},
-        Parsed{"HelpShort", {"-h"}, Action::Help, false, "", ""},
-        Parsed{"VersionLong", {"--version"}, Action::Version, false, "", ""},
-        Parsed{"BundledStopsAtVersion", {"-pVx"}, Action::Version, true, "", ""},
-        Parsed{"HelpWinsOverWhatFollows", {"a", "--help", "b", "--bogus"}, Action::Help, false, "a", ""},
-        Parsed{"HelpWinsOverPlayWithoutFile", {"--play", "--help"}, Action::Help, true, "", ""},
-        Parsed{"UnknownLong", {"--bogus", "--help"}, Action::Usage, false, "", "'--bogus'"},
-        Parsed{"UnknownShortInBundle", {"-px"}, Action::Usage, false, "", "'-x'"},
-        Parsed{"LongOptionTakesNoPrefix", {"--pl"}, Action::Usage, false, "", "'--pl'"},
-        Parsed{"SecondFile", {"a", "b"}, Action::Usage, false, "", "'b'"},
-        Parsed{"EmptyFile", {""}, Action::Usage, false, "", "empty"},
-        Parsed{"PlayWithoutFile", {"-p"}, Action::Usage, false, "", "--play needs"}),
+        Parsed{"Nothing", {}, Action::View, false, {}, ""},
+        Parsed{"File", {"a.cmv"}, Action::View, false, {"a.cmv"}, ""},
+        Parsed{"PlayLong", {"--play", "a"}, Action::View, true, {"a"}, ""},
+        Parsed{"PlayShortAfterFile", {"a", "-p"}, Action::View, true, {"a"}, ""},
+        Parsed{"DashIsAFile", {"-"}, Action::View, false, {"-"}, ""},
+        Parsed{"DoubleDashEndsOptions", {"--", "-p"}, Action::View, false, {"-p"}, ""},
+        Parsed{"HelpShort", {"-h"}, Action::Help, false, {}, ""},
+        Parsed{"VersionLong", {"--version"}, Action::Version, false, {}, ""},
+        Parsed{"BundledStopsAtVersion", {"-pVx"}, Action::Version, true, {}, ""},
+        Parsed{"HelpWinsOverWhatFollows", {"a", "--help", "b", "--bogus"}, Action::Help, false, {"a"}, ""},
+        Parsed{"HelpWinsOverPlayWithoutFile", {"--play", "--help"}, Action::Help, true, {}, ""},
+        Parsed{"UnknownLong", {"--bogus", "--help"}, Action::Usage, false, {}, "'--bogus'"},
+        Parsed{"UnknownShortInBundle", {"-px"}, Action::Usage, false, {}, "'-x'"},
+        Parsed{"LongOptionTakesNoPrefix", {"--pl"}, Action::Usage, false, {}, "'--pl'"},
+        Parsed{"SeveralFiles", {"a", "-p", "b", "c"}, Action::View, true, {"a", "b", "c"}, ""},
+        Parsed{"ValuesAreNoFiles",
+               {"--hold", "5", "--wrap=pc", "--baud", "2400", "--idle-limit", "none", "a"},
+               Action::View,
+               false,
+               {"a"},
+               ""},
+        Parsed{"HoldOutOfRange", {"--hold", "0", "a"}, Action::Usage, false, {}, "--hold takes"},
+        Parsed{"WrapUnknown", {"--wrap", "dos", "a"}, Action::Usage, false, {}, "--wrap takes"},
+        Parsed{"BaudNotANumber", {"--baud=fast", "a"}, Action::Usage, false, {}, "--baud takes"},
+        Parsed{
+            "IdleLimitNegative", {"--idle-limit", "-1", "a"}, Action::Usage, false, {}, "--idle-limit takes"},
+        Parsed{"ValueMissing", {"a", "--hold"}, Action::Usage, false, {}, "needs a value"},
+        Parsed{"LoopTakesNoValue", {"--loop=2", "a"}, Action::Usage, false, {}, "takes no value"},
+        Parsed{"EmptyFile", {""}, Action::Usage, false, {}, "empty"},
+        Parsed{"PlayWithoutFile", {"-p"}, Action::Usage, false, {}, "--play needs"}),
     [](const testing::TestParamInfo<Parsed>& i) { return i.param.name; });
+
+TEST(ImportOptions, ReachTheSettingsAndArtScrollsUnlessReplayed) {
+    CommandLine plain = parseCommandLine({"a.ans"});
+    EXPECT_EQ(plain.settings.art.show, ArtMovieOptions::Show::Scroll);
+    EXPECT_EQ(plain.settings.art.hold, 100);
+    EXPECT_FALSE(plain.settings.art.wrap);
+    CommandLine given = parseCommandLine(
+        {"--hold=7", "--wrap", "terminal", "--baud", "9600", "--idle-limit", "2.5", "--loop", "a.ans"});
+    ASSERT_EQ(given.action, Action::View) << given.error;
+    EXPECT_EQ(given.settings.art.show, ArtMovieOptions::Show::Baud);
+    EXPECT_EQ(given.settings.art.baud, 9600);
+    EXPECT_EQ(given.settings.art.hold, 7);
+    EXPECT_EQ(given.settings.art.wrap, WrapRule::Terminal);
+    EXPECT_EQ(given.settings.timing.idleLimit, 2.5);
+    EXPECT_TRUE(given.loop);
+    EXPECT_TRUE(parseCommandLine({"--idle-limit", "none", "a"}).settings.timing.keepPauses);
+}
 
 // A scratch directory holding a 3-frame "clip.cmv" and "clip.v2.cmv", a malformed "broken.cmv",
 // a directory "folder" beside a valid "folder.cmv", and "sub.d/take.cmv".
@@ -87,7 +118,9 @@ TEST_F(MovieArgumentTest, LoadsTheNameAsGivenOrWithCmvAdded) {
     for (const Case& c : {Case{"clip.cmv", 3}, Case{"clip", 3}, Case{"sub.d/take", 4}}) {
         target.frameCount = 0;
         std::string message;
-        EXPECT_TRUE(loadMovieArgument(target, dir.path(c.name), message)) << c.name << ": " << message;
+        OpenedFile opened;
+        EXPECT_TRUE(openFile(target, dir.path(c.name), ImportSettings{}, opened, message))
+            << c.name << ": " << message;
         EXPECT_EQ(target.frameCount, c.frames) << c.name;
     }
 }
@@ -107,7 +140,8 @@ TEST_F(MovieArgumentTest, NamesTheFileAndTheReasonItFailed) {
     };
     for (const Case& c : cases) {
         std::string message;
-        EXPECT_FALSE(loadMovieArgument(target, dir.path(c.name), message)) << c.name;
+        OpenedFile opened;
+        EXPECT_FALSE(openFile(target, dir.path(c.name), ImportSettings{}, opened, message)) << c.name;
         EXPECT_EQ(message, dir.path(c.message)) << c.name;
     }
 }
@@ -118,6 +152,7 @@ struct Outcome {
     ViewerStart start;
     std::string out, err;
     int probes = 0;
+    Playlist list;
 };
 
 Outcome runPrepare(const std::vector<std::string>& args, const Surroundings& s, Movie& target) {
@@ -125,7 +160,7 @@ Outcome runPrepare(const std::vector<std::string>& args, const Surroundings& s, 
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
     run.start = prepareViewer(
-        args, target, [&] { return ++run.probes, s; }, out, err);
+        args, target, run.list, [&] { return ++run.probes, s; }, out, err);
     for (auto [file, text] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {
         std::rewind(file);
         char buf[4096];
@@ -147,7 +182,7 @@ TEST_F(PrepareViewerTest, HelpAndVersionGoToStandardOutputWithoutATerminal) {
     Outcome help = runPrepare({"--help"}, PIPED_OUTPUT, target);
     EXPECT_EQ(help.start.exitStatus, 0);
     EXPECT_EQ(help.out, helpText());
-    for (const char* part : {"usage: cellcine [OPTIONS] [FILE]", "--play", "--version", "ESC"})
+    for (const char* part : {"usage: cellcine [OPTIONS] [FILE...]", "--play", "--version", "ESC"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     Outcome version = runPrepare({"-V"}, PIPED_OUTPUT, target);
     EXPECT_EQ(version.start.exitStatus, 0);
@@ -209,12 +244,40 @@ TEST_F(PrepareViewerTest, GoesOnWithTheMovieLoaded) {
     }
 }
 
+TEST_F(PrepareViewerTest, AListOpensItsFirstFileThatOpensAndKeepsTheFailuresForLater) {
+    Movie fresh;
+    Outcome r = runPrepare({dir.path("broken"), dir.path("missing.cmv"), dir.path("sub.d"), dir.path("clip")},
+                           TERMINAL, fresh);
+    EXPECT_EQ(r.start.exitStatus, -1) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(fresh.frameCount, 4); // sub.d/take.cmv
+    EXPECT_TRUE(r.list.isList());
+    EXPECT_EQ(r.list.size(), 4u);
+    EXPECT_EQ(r.list.fileLine(), "3/4 take.cmv");
+    ASSERT_EQ(r.list.failures().size(), 2u);
+    EXPECT_EQ(r.list.failures()[1], dir.path("missing.cmv") + ": no such file");
+    // The status line shows the first failure until the next key.
+    EXPECT_EQ(r.start.message, r.list.failures()[0]);
+}
+
+TEST_F(PrepareViewerTest, WhenNothingOpensEachFailureIsALineAndTheStatusIsOne) {
+    Movie fresh;
+    Outcome r =
+        runPrepare({dir.path("missing.cmv"), dir.path("folder"), dir.path("broken.cmv")}, TERMINAL, fresh);
+    EXPECT_EQ(r.start.exitStatus, 1);
+    EXPECT_EQ(r.err, "cellcine: " + dir.path("folder") + ": holds no file the viewer opens\n" +
+                         "cellcine: " + dir.path("missing.cmv") + ": no such file\n" + "cellcine: " +
+                         dir.path("broken.cmv") + ": frame count 2000 is outside 0-1000 at byte offset 0\n");
+    EXPECT_EQ(r.probes, 0);
+}
+
 TEST_F(PrepareViewerTest, UnwritableStandardOutputIsAnError) {
     FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
     FILE* err = std::tmpfile();
+    Playlist list;
     ViewerStart start = prepareViewer(
-        {"--version"}, target, [] { return TERMINAL; }, full, err);
+        {"--version"}, target, list, [] { return TERMINAL; }, full, err);
     std::fclose(full);
     EXPECT_EQ(start.exitStatus, 2);
     std::rewind(err);

@@ -1,0 +1,109 @@
+#include "import/recognise.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <string_view>
+#include <sys/stat.h>
+
+#include "platform/file.h"
+
+namespace {
+
+// Bytes read from the start of a file to look for a description's first statement.
+constexpr size_t DESCRIPTION_SNIFF_BYTES = 4096;
+
+// `path`'s extension in lower case, with its dot; empty when it has none.
+std::string extensionOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= start) return "";
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+// Up to `n` bytes from `path` at `offset` (negative: from the end).
+std::string readPart(const std::string& path, int64_t offset, size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    if (offset < 0) {
+        in.seekg(0, std::ios::end);
+        std::streamoff size = in.tellg();
+        if (size < -offset) return "";
+        in.seekg(size + offset);
+    }
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), std::streamsize(n));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+}
+
+// Whether `start` opens with a description statement: after an optional
+// byte-order mark, blank lines and '#' comment lines, a line whose first word
+// is one of the description's statement words.
+bool looksLikeDescription(std::string_view start) {
+    if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
+    while (!start.empty()) {
+        size_t end = start.find('\n');
+        std::string_view line = start.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line[first] != '#') {
+            if (first != 0) return false;
+            std::string_view word = line.substr(0, line.find_first_of(" \t"));
+            for (std::string_view known : {"size", "color", "default", "frame", "cue", "string"})
+                if (word == known) return true;
+            return false;
+        }
+        if (end == std::string_view::npos) break;
+        start.remove_prefix(end + 1);
+    }
+    return false;
+}
+
+} // namespace
+
+Recognition recogniseFile(const std::string& path) {
+    Recognition r;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        r.why = errnoReason(EISDIR);
+        return r;
+    }
+    ParseError movieError;
+    {
+        File file;
+        if (!file.open(path.c_str(), File::Mode::ReadOnly, &r.why)) return r;
+        r.fileBytes = file.size();
+        FileSource source(file);
+        MovieData movie;
+        if (parseMovie(source, movie, &movieError)) {
+            r.kind = SourceKind::Movie;
+            return r;
+        }
+    }
+    std::string tail = readPart(path, -128, 128);
+    if (readSauce(tail).present) {
+        r.kind = SourceKind::Art;
+        return r;
+    }
+    if (looksLikeDescription(readPart(path, 0, DESCRIPTION_SNIFF_BYTES))) {
+        r.kind = SourceKind::Description;
+        return r;
+    }
+    if (std::optional<RecordingKind> recording = recordingKindOf(path)) {
+        r.kind = *recording == RecordingKind::Asciicast ? SourceKind::Asciicast : SourceKind::Ttyrec;
+        return r;
+    }
+    std::string ext = extensionOf(path);
+    if (ext == ".ans" || ext == ".asc" || ext == ".diz" || ext == ".nfo" || ext == ".ice") {
+        r.kind = SourceKind::Art;
+        return r;
+    }
+    r.why = ext == ".cmv" ? parseErrorReason(movieError) : "not a movie, ANSI art, recording or description";
+    return r;
+}

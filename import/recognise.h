@@ -1,0 +1,24 @@
+// Says what a file is, for `cmvtool make` and the viewer alike: by its
+// content wherever the content shows it, otherwise by its name's extension.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "import/source.h"
+
+// What a file was recognised as, or why it was not.
+struct Recognition {
+    std::optional<SourceKind> kind;
+    std::string why;        // without a kind: the reason, in words
+    uint64_t fileBytes = 0; // the file's size, when it could be opened
+};
+
+// Recognises the file `path`, in this order: a movie the movie reader
+// accepts; ANSI art with a SAUCE record; a description whose first statement
+// is one of its own; an asciicast recording (a JSON header) or a ttyrec
+// (record headers that hold together); then by extension: .ans .asc .diz
+// .nfo .ice as art, .cast, .ttyrec and .tty as recordings. Refused: a file
+// that cannot be opened (its reason), a .cmv the reader rejects (the reader's
+// reason), and anything else ("not a movie, ANSI art, recording or description").
+Recognition recogniseFile(const std::string& path);

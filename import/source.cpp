@@ -1,0 +1,195 @@
+#include "import/source.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "import/description.h"
+#include "import/utf8.h"
+#include "platform/file.h"
+#include "screen/cp437.h"
+
+namespace {
+
+// `text` (UTF-8) as CP437 bytes: "?" for a character CP437 lacks or a bad byte.
+std::string utf8ToCp437(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        std::optional<char32_t> c = nextUtf8(text, i);
+        if (!c) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        int b = *c < 0x80 ? int(*c) : cp437FromUnicode(*c);
+        out += b < 0 || b < 0x20 ? '?' : char(b);
+    }
+    return out;
+}
+
+// The longest metadata value kept, well within a string table entry.
+constexpr size_t MAX_METADATA_BYTES = 1000;
+
+// Appends "KEY=VALUE" to `entries` when `value` is not empty.
+void addEntry(std::vector<std::string>& entries, const char* key, const std::string& value) {
+    if (!value.empty()) entries.push_back(std::string(key) + "=" + value.substr(0, MAX_METADATA_BYTES));
+}
+
+// The string table entries for `entries`.
+void storeEntries(MovieData& movie, const std::vector<std::string>& entries) {
+    for (const std::string& e : entries) movie.stringTable1.entries.emplace_back(e);
+}
+
+} // namespace
+
+const char* sourceKindName(SourceKind kind) {
+    switch (kind) {
+    case SourceKind::Movie: return "movie";
+    case SourceKind::Art: return "ANSI art";
+    case SourceKind::Asciicast: return "asciicast recording";
+    case SourceKind::Ttyrec: return "ttyrec recording";
+    case SourceKind::Description: return "description";
+    }
+    return "file";
+}
+
+bool readSourceFile(const std::string& path, std::string& bytes, std::string& why) {
+    File file;
+    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) return false;
+    if (file.size() > MAX_SOURCE_BYTES) {
+        why = "larger than 64 MiB";
+        return false;
+    }
+    bytes.resize(size_t(file.size()));
+    if (!file.readExact(bytes.data(), bytes.size())) {
+        why = "read failed";
+        return false;
+    }
+    return true;
+}
+
+bool importArt(const std::vector<std::string>& paths, const ArtMovieOptions& options, ImportResult& out) {
+    std::vector<ArtFile> files(paths.size());
+    std::string why;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        files[i].name = paths[i];
+        if (!readSourceFile(paths[i], files[i].bytes, why)) {
+            out.error = "cannot read " + paths[i] + ": " + why;
+            out.ioError = true;
+            return false;
+        }
+    }
+    if (!buildArtMovie(files, options, out.movie, out.warnings, why)) {
+        out.error = why;
+        return false;
+    }
+    if (files.size() == 1)
+        if (std::optional<SauceText> sauce = readSauceText(files[0].bytes))
+            storeEntries(out.movie, sauceEntries(*sauce));
+    return true;
+}
+
+bool importRecording(const std::string& path, RecordingKind kind, const RecordingOptions& options,
+                     ImportResult& out) {
+    RecordingReport report;
+    RecordingOpener open = [&](std::string& why) -> std::unique_ptr<ByteSource> {
+        return OwnedFileSource::open(path, why);
+    };
+    bool made = recordingToMovie(open, kind, options, out.movie, report);
+    if (!made) {
+        out.ioError = report.ioError;
+        out.error = (report.ioError ? "cannot read " : "") + path + ": " + report.error;
+        return false;
+    }
+    for (const std::string& w : report.warnings) out.warnings.push_back(path + ": warning: " + w);
+    storeEntries(out.movie, recordingEntries(report.header));
+    return true;
+}
+
+bool importDescription(const std::string& path, ImportResult& out) {
+    std::string text, why;
+    if (!readSourceFile(path, text, why)) {
+        out.error = "cannot read " + path + ": " + why;
+        out.ioError = true;
+        return false;
+    }
+    SourceReader readNamed = [&](const std::string& named, std::string& bytes, std::string& whyNot) {
+        out.named.push_back(named);
+        return readSourceFile(named, bytes, whyNot);
+    };
+    SourceError error;
+    if (!parseDescription(text, path, readNamed, out.movie, error)) {
+        out.error = error.message;
+        out.ioError = error.io;
+        return false;
+    }
+    return true;
+}
+
+bool importMovie(const std::string& path, ImportResult& out) {
+    File file;
+    std::string why;
+    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) {
+        out.error = "cannot read " + path + ": " + why;
+        out.ioError = true;
+        return false;
+    }
+    FileSource source(file);
+    ParseError error;
+    if (!parseMovie(source, out.movie, &error)) {
+        out.error = path + ": " + parseErrorReason(error);
+        return false;
+    }
+    return true;
+}
+
+bool importSource(const std::string& path, SourceKind kind, const ImportSettings& settings,
+                  ImportResult& out) {
+    switch (kind) {
+    case SourceKind::Movie: return importMovie(path, out);
+    case SourceKind::Art: return importArt({path}, settings.art, out);
+    case SourceKind::Asciicast: return importRecording(path, RecordingKind::Asciicast, settings.timing, out);
+    case SourceKind::Ttyrec: return importRecording(path, RecordingKind::Ttyrec, settings.timing, out);
+    case SourceKind::Description: return importDescription(path, out);
+    }
+    return false;
+}
+
+std::vector<std::string> sauceEntries(const SauceText& sauce) {
+    std::vector<std::string> entries;
+    addEntry(entries, "title", sauce.title);
+    addEntry(entries, "author", sauce.author);
+    addEntry(entries, "group", sauce.group);
+    std::string date = sauce.date;
+    bool digits = date.size() == 8 && date.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) date = date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2);
+    addEntry(entries, "date", date);
+    for (const std::string& c : sauce.comments) addEntry(entries, "comment", c);
+    return entries;
+}
+
+std::vector<std::string> recordingEntries(const RecordingHeader& header) {
+    std::vector<std::string> entries;
+    addEntry(entries, "title", utf8ToCp437(header.title));
+    if (header.timestamp && *header.timestamp >= 0) {
+        std::time_t when = std::time_t(*header.timestamp);
+        std::tm utc{};
+        char text[40];
+        if (gmtime_r(&when, &utc) && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc))
+            addEntry(entries, "date", text);
+    }
+    addEntry(entries, "command", utf8ToCp437(header.command));
+    return entries;
+}
+
+std::vector<std::pair<std::string, std::string>> movieMetadata(const StringTable& table) {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& entry : table.entries) {
+        if (!entry) continue;
+        size_t eq = entry->find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = entry->substr(0, eq);
+        for (const char* known : METADATA_KEYS)
+            if (key == known) found.emplace_back(key, entry->substr(eq + 1));
+    }
+    return found;
+}

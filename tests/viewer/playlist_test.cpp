@@ -1,0 +1,105 @@
+// The list of files: moving through it past files that fail, its ends, a
+// file opened from outside it, and what a folder contributes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+
+#include "movie/movie.h"
+#include "movie/writer.h"
+#include "tests/support/movie_files.h"
+#include "viewer/playlist.h"
+
+namespace {
+
+class PlaylistTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        writeWholeFile(dir.path("one.cmv"), serializeMovie(sampleMovie(1, 80, 25)));
+        writeWholeFile(dir.path("bad.cmv"), "nonsense");
+        writeWholeFile(dir.path("worse.cmv"), "nonsense too");
+        writeWholeFile(dir.path("three.ans"), "\x1b[1;31mthree");
+        ASSERT_EQ(mkdir(dir.path("pack").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(dir.path("pack/sub").c_str(), 0755), 0);
+        writeWholeFile(dir.path("pack/b.cast"),
+                       "{\"version\": 2, \"width\": 80, \"height\": 24}\n[0.1, \"o\", \"x\"]\n");
+        writeWholeFile(dir.path("pack/a.diz"), "about");
+        writeWholeFile(dir.path("pack/c.txt"), "not a description");
+        writeWholeFile(dir.path("pack/.hidden.ans"), "");
+        writeWholeFile(dir.path("pack/sub/deep.ans"), "");
+    }
+    TempDir dir;
+    std::unique_ptr<Movie> movie = std::make_unique<Movie>();
+    ImportSettings settings;
+};
+
+TEST_F(PlaylistTest, StepsPastFailuresAndStopsAtTheEnds) {
+    Playlist list;
+    list.build({dir.path("one.cmv"), dir.path("bad.cmv"), dir.path("worse.cmv"), dir.path("three.ans")});
+    std::string message;
+    ASSERT_TRUE(list.openFrom(*movie, 0, +1, settings, message)) << message;
+    EXPECT_EQ(list.fileLine(), "1/4 one.cmv");
+    EXPECT_EQ(message, "");
+
+    // ">" skips both bad files; the first one's reason is the message.
+    ASSERT_TRUE(list.step(*movie, +1, settings, message));
+    EXPECT_EQ(list.fileLine(), "4/4 three.ans");
+    EXPECT_EQ(message.rfind(dir.path("bad.cmv") + ": ", 0), 0u) << message;
+    EXPECT_EQ(list.opened()->kind, SourceKind::Art);
+
+    // The end: nothing changes and nothing is said.
+    message = "unchanged";
+    EXPECT_FALSE(list.step(*movie, +1, settings, message));
+    EXPECT_EQ(message, "unchanged");
+    EXPECT_EQ(list.fileLine(), "4/4 three.ans");
+
+    // "<" skips them again backwards; each failure is recorded once.
+    ASSERT_TRUE(list.step(*movie, -1, settings, message));
+    EXPECT_EQ(list.fileLine(), "1/4 one.cmv");
+    EXPECT_EQ(message.rfind(dir.path("worse.cmv") + ": ", 0), 0u) << message;
+    EXPECT_EQ(list.failures().size(), 2u);
+    EXPECT_FALSE(list.step(*movie, -1, settings, message));
+}
+
+TEST_F(PlaylistTest, AFileFromOutsideTheListShowsByNameAndTheListGoesOnFromWhereItWas) {
+    Playlist list;
+    list.build({dir.path("one.cmv"), dir.path("three.ans")});
+    std::string message;
+    ASSERT_TRUE(list.openFrom(*movie, 0, +1, settings, message));
+    OpenedFile other;
+    ASSERT_TRUE(openFile(*movie, dir.path("pack/a.diz"), settings, other, message)) << message;
+    list.leave();
+    list.setOpened(other);
+    EXPECT_EQ(list.fileLine(), "a.diz");
+    ASSERT_TRUE(list.step(*movie, +1, settings, message));
+    EXPECT_EQ(list.fileLine(), "2/2 three.ans");
+
+    // A single file is no list: no file line.
+    Playlist single;
+    single.build({dir.path("one.cmv")});
+    ASSERT_TRUE(single.openFrom(*movie, 0, +1, settings, message));
+    EXPECT_FALSE(single.isList());
+    EXPECT_EQ(single.fileLine(), "");
+}
+
+TEST_F(PlaylistTest, AFolderGivesItsRecognisedFilesByName) {
+    std::vector<std::string> entries;
+    std::string why;
+    ASSERT_TRUE(folderEntries(dir.path("pack/"), entries, why)) << why;
+    EXPECT_EQ(entries, (std::vector<std::string>{dir.path("pack/a.diz"), dir.path("pack/b.cast")}));
+    EXPECT_FALSE(folderEntries(dir.path("missing"), entries, why));
+    EXPECT_EQ(why, "no such file");
+
+    Playlist list;
+    list.build({dir.path("pack")});
+    EXPECT_TRUE(list.isList());
+    EXPECT_EQ(list.size(), 2u);
+}
+
+TEST(WarningsMessage, TheFirstAndHowManyMore) {
+    EXPECT_EQ(warningsMessage({}), "");
+    EXPECT_EQ(warningsMessage({"a"}), "a");
+    EXPECT_EQ(warningsMessage({"a", "b", "c"}), "a (+2 more)");
+}
+
+} // namespace

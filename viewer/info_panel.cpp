@@ -1,0 +1,85 @@
+#include "viewer/info_panel.h"
+
+#include <algorithm>
+
+#include "import/source.h"
+#include "movie/movie.h"
+#include "movie/timeline.h"
+#include "screen/screen.h"
+#include "viewer/view.h"
+
+namespace {
+
+constexpr int PANEL_TOP = 1;
+constexpr int TEXT_COLS = SCREEN_COLS - 4; // inside the box and a margin
+// CP437 double-line box glyphs.
+constexpr char TOP_LEFT = char(0xC9), TOP_RIGHT = char(0xBB), BOTTOM_LEFT = char(0xC8),
+               BOTTOM_RIGHT = char(0xBC), ACROSS = char(0xCD), DOWN = char(0xBA);
+
+// "1 tick" / "2 ticks".
+std::string counted(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// `key` with a capital first letter.
+std::string label(std::string key) {
+    if (!key.empty() && key[0] >= 'a' && key[0] <= 'z') key[0] = char(key[0] - 'a' + 'A');
+    return key;
+}
+
+// One string table: its count, then each entry by index.
+void addTable(std::vector<std::string>& lines, const char* title, const StringTable& table) {
+    lines.push_back(std::string(title) + ": " + counted(table.entries.size(), "entry", "entries"));
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        const auto& e = table.entries[i];
+        lines.push_back("  " + std::to_string(i) + "  " + (e ? "\"" + *e + "\"" : "(empty)"));
+    }
+}
+
+} // namespace
+
+std::vector<std::string> infoPanelLines(const std::optional<OpenedFile>& file, const Movie& movie) {
+    std::vector<std::string> lines;
+    if (file) {
+        lines.push_back("file: " + cp437ForDisplay(file->name));
+        lines.push_back(std::string("kind: ") + sourceKindName(file->kind) + ", " +
+                        counted(file->bytes, "byte", "bytes"));
+    }
+    MovieData timeline;
+    timeline.cues = movie.cues;
+    int64_t ticks = ticksPlayed(timeline);
+    lines.push_back("frame count: " + std::to_string(movie.frameCount) +
+                    ", cues: " + std::to_string(movie.cues.size()));
+    lines.push_back("duration: " + counted(uint64_t(ticks), "tick", "ticks") + " (" + tickSeconds(ticks) +
+                    " s)");
+    for (const auto& [key, value] : movieMetadata(movie.stringTable1))
+        lines.push_back(label(key) + ": " + value);
+    if (file && file->kind == SourceKind::Movie) {
+        addTable(lines, "string table 1", movie.stringTable1);
+        addTable(lines, "string table 2", movie.stringTable2);
+    }
+    return lines;
+}
+
+void drawInfoPanel(const std::vector<std::string>& lines) {
+    int room = SCREEN_ROWS - PANEL_TOP - 2;
+    int shown = std::min<int>(int(lines.size()), room);
+    setColor(7, 1, 1);
+    auto edge = [](int row, char left, char fill, char right) {
+        setCursor(row, 0);
+        putString(
+            (std::string(1, left) + std::string(SCREEN_COLS - 2, fill) + std::string(1, right)).c_str());
+    };
+    edge(PANEL_TOP, TOP_LEFT, ACROSS, TOP_RIGHT);
+    for (int i = 0; i < shown; ++i) {
+        std::string text = lines[size_t(i)].substr(0, TEXT_COLS);
+        if (i == shown - 1 && size_t(shown) < lines.size()) text = "...";
+        text.resize(TEXT_COLS, ' ');
+        // A NUL byte would end the line early: it shows as a blank.
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        edge(PANEL_TOP + 1 + i, DOWN, ' ', DOWN);
+        setCursor(PANEL_TOP + 1 + i, 2);
+        putString(text.c_str());
+    }
+    edge(PANEL_TOP + 1 + shown, BOTTOM_LEFT, ACROSS, BOTTOM_RIGHT);
+}

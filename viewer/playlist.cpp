@@ -1,0 +1,154 @@
+#include "viewer/playlist.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "import/recognise.h"
+#include "movie/movie.h"
+#include "platform/file.h"
+#include "viewer/name.h"
+
+namespace {
+
+// True when the last component of `name` has a "." after its first character.
+bool hasExtension(const std::string& name) {
+    size_t start = name.find_last_of('/');
+    start = start == std::string::npos ? 0 : start + 1;
+    size_t dot = name.find_last_of('.');
+    return dot != std::string::npos && dot > start;
+}
+
+// An importer's error as "PATH: REASON".
+std::string namedError(const std::string& path, const std::string& error) {
+    const std::string unreadable = "cannot read " + path + ": ";
+    if (error.compare(0, unreadable.size(), unreadable) == 0)
+        return path + ": " + error.substr(unreadable.size());
+    if (error.compare(0, path.size() + 1, path + ":") == 0) return error;
+    return path + ": " + error;
+}
+
+// `path` without its folders.
+std::string baseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
+              std::string& message) {
+    std::string path = name;
+    Recognition r = recogniseFile(path);
+    // Only a missing file gets a second try: a file that exists but is
+    // unreadable or of no known kind is the one the user meant.
+    if (!r.kind && r.why == errnoReason(ENOENT) && !hasExtension(name)) {
+        Recognition completed = recogniseFile(name + MOVIE_EXTENSION);
+        if (completed.kind || completed.why != r.why) {
+            path = name + MOVIE_EXTENSION;
+            r = completed;
+        }
+    }
+    if (!r.kind) {
+        message = path + ": " + r.why;
+        return false;
+    }
+    ImportResult result;
+    if (!importSource(path, *r.kind, settings, result)) {
+        message = namedError(path, result.error);
+        return false;
+    }
+    target.take(std::move(result.movie));
+    opened = OpenedFile{path, *r.kind, r.fileBytes, std::move(result.warnings)};
+    return true;
+}
+
+bool folderEntries(const std::string& folder, std::vector<std::string>& entries, std::string& why) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        why = errnoReason(errno);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (dirent* e = readdir(dir))
+        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    for (const std::string& n : names) {
+        std::string path = prefix + n;
+        if (isFolder(path)) continue;
+        if (recogniseFile(path).kind) entries.push_back(path);
+    }
+    return true;
+}
+
+std::string warningsMessage(const std::vector<std::string>& warnings) {
+    if (warnings.empty()) return "";
+    if (warnings.size() == 1) return warnings[0];
+    return warnings[0] + " (+" + std::to_string(warnings.size() - 1) + " more)";
+}
+
+void Playlist::build(const std::vector<std::string>& names) {
+    entries_.clear();
+    list_ = names.size() > 1;
+    for (const std::string& name : names) {
+        if (!isFolder(name)) {
+            entries_.push_back(name);
+            continue;
+        }
+        list_ = true;
+        std::vector<std::string> found;
+        std::string why;
+        if (!folderEntries(name, found, why))
+            recordFailure(name + ": " + why);
+        else if (found.empty())
+            recordFailure(name + ": holds no file the viewer opens");
+        entries_.insert(entries_.end(), found.begin(), found.end());
+    }
+}
+
+bool Playlist::openFrom(Movie& target, size_t from, int direction, const ImportSettings& settings,
+                        std::string& message) {
+    std::string firstFailure;
+    for (size_t i = from; i < entries_.size(); i = direction < 0 ? i - 1 : i + 1) {
+        OpenedFile file;
+        std::string why;
+        if (openFile(target, entries_[i], settings, file, why)) {
+            position_ = lastPosition_ = i;
+            message = firstFailure.empty() ? warningsMessage(file.warnings) : firstFailure;
+            opened_ = std::move(file);
+            return true;
+        }
+        recordFailure(why);
+        if (firstFailure.empty()) firstFailure = why;
+        if (i == 0 && direction < 0) break;
+    }
+    message = firstFailure;
+    return false;
+}
+
+bool Playlist::step(Movie& target, int direction, const ImportSettings& settings, std::string& message) {
+    size_t at = position_ ? *position_ : lastPosition_;
+    if (direction < 0 && at == 0) return false;
+    if (direction > 0 && at + 1 >= entries_.size()) return false;
+    return openFrom(target, direction < 0 ? at - 1 : at + 1, direction, settings, message);
+}
+
+std::string Playlist::fileLine() const {
+    if (!list_) return "";
+    if (!position_) return opened_ ? baseName(opened_->name) : "";
+    return std::to_string(*position_ + 1) + "/" + std::to_string(entries_.size()) + " " +
+           baseName(entries_[*position_]);
+}
+
+void Playlist::recordFailure(const std::string& message) {
+    if (std::find(failures_.begin(), failures_.end(), message) == failures_.end())
+        failures_.push_back(message);
+}

@@ -1,0 +1,82 @@
+// The files the viewer was asked to open: each opened by what it is (a movie,
+// ANSI art, a recording or a description, made into a movie in memory), a
+// list of them built from the FILE arguments and folders, and the failures
+// to report once the terminal is restored.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/source.h"
+
+class Movie;
+
+// What is known of the file the movie shown came from.
+struct OpenedFile {
+    std::string name; // as given, or as a folder's entry
+    SourceKind kind = SourceKind::Movie;
+    uint64_t bytes = 0;
+    std::vector<std::string> warnings;
+};
+
+// Opens the file `name` into `target` as `settings` say: recognised, then
+// made into a movie. A name that does not exist and whose last component has
+// no extension is tried again with ".cmv". On failure `target` is unchanged
+// and `message` is "NAME: REASON", naming the file the reason is about.
+bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
+              std::string& message);
+
+// The files of the folder `folder` that are recognised, by name (byte
+// order), as paths "folder/name"; hidden files and subfolders are left out.
+// False with `why` when the folder cannot be read.
+bool folderEntries(const std::string& folder, std::vector<std::string>& entries, std::string& why);
+
+// A status line message for `warnings`: the first, and how many more there are.
+std::string warningsMessage(const std::vector<std::string>& warnings);
+
+// The files named on the command line, folders expanded, and which one is shown.
+class Playlist {
+  public:
+    // A list of `names`: each a file, or a folder that gives its recognised
+    // files. A folder that cannot be read, or holds no file the viewer
+    // recognises, counts as a failure of its own.
+    void build(const std::vector<std::string>& names);
+    size_t size() const { return entries_.size(); }
+    // Whether a list is open: several files, or a folder.
+    bool isList() const { return list_; }
+    // The position shown, from 0, if a list entry is shown.
+    std::optional<size_t> position() const { return position_; }
+    // Opens the first entry at `from` or after it (before it, for a negative
+    // `direction`) that opens, skipping and recording those that fail. True
+    // when one opened; `message` then holds the warnings or the first
+    // failure's reason, else the reason of the first failure.
+    bool openFrom(Movie& target, size_t from, int direction, const ImportSettings& settings,
+                  std::string& message);
+    // Moves to the next (+1) or previous (-1) entry that opens; false, with
+    // the movie unchanged, when there is none.
+    bool step(Movie& target, int direction, const ImportSettings& settings, std::string& message);
+    // Marks the shown movie as one that did not come from the list; the
+    // next step moves from the entry shown last.
+    void leave() { position_.reset(); }
+    // The file shown, when it came from the list or `setOpened`.
+    const std::optional<OpenedFile>& opened() const { return opened_; }
+    void setOpened(OpenedFile file) { opened_ = std::move(file); }
+    // "3/41 name" for the entry shown (the name without its folder), or
+    // just the name of a file opened from outside the list; empty when no
+    // list is open.
+    std::string fileLine() const;
+    // Each failure once, as "NAME: REASON", in the order they happened.
+    const std::vector<std::string>& failures() const { return failures_; }
+    // Records a failure "NAME: REASON" unless it was recorded before.
+    void recordFailure(const std::string& message);
+
+  private:
+    std::vector<std::string> entries_;
+    bool list_ = false;
+    std::optional<size_t> position_;
+    size_t lastPosition_ = 0; // the entry shown last
+    std::optional<OpenedFile> opened_;
+    std::vector<std::string> failures_;
+};
