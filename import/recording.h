@@ -1,7 +1,9 @@
-// Terminal recordings read event by event: asciicast v2 (a JSON header line,
-// then one JSON event array a line), asciicast v1 (one JSON document whose
-// "stdout" array holds [delay, data] events) and ttyrec (records of a 12-byte header,
-// seconds, microseconds and length, then that many bytes of output).
+// Terminal recordings read event by event: asciicast v2 and v3 (a JSON header
+// line, then one JSON event array a line; v3 gives each event's interval since
+// the one before, and allows '#' comment lines), asciicast v1 (one JSON
+// document whose "stdout" array holds [delay, data] events) and ttyrec
+// (records of a 12-byte header, seconds, microseconds and length, then that
+// many bytes of output).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -20,17 +22,22 @@ inline constexpr int MAX_TERMINAL_SIDE = 1000;
 // The longest asciicast line or ttyrec record accepted, in bytes.
 inline constexpr size_t MAX_RECORD_BYTES = size_t(64) << 20;
 
+// Reads "COLSxROWS", each side from 1 to MAX_TERMINAL_SIDE.
+bool parseTerminalSize(const std::string& text, int& width, int& height);
+
 // What a recording says about itself before its first event.
 struct RecordingHeader {
     int width = 80;
     int height = 24;
+    bool sizeGiven = false;              // the recording gave its size (a ttyrec never does)
     std::optional<double> idleTimeLimit; // seconds; pauses longer than this are cut to it
     std::optional<double> duration;      // seconds the whole recording lasts
 };
 
-// One event: output, input, a marker, a resize, or a type this reader does not know.
+// One event: output, input, a marker, a resize, the recorded program's exit
+// (version 3), or a type this reader does not know.
 struct RecordingEvent {
-    enum class Type { Output, Input, Marker, Resize, Unknown } type = Type::Output;
+    enum class Type { Output, Input, Marker, Resize, Exit, Unknown } type = Type::Output;
     double time = 0;   // seconds from the start of the recording
     std::string data;  // the payload: output bytes, input, marker label
     int width = 0;     // for a resize
@@ -86,16 +93,21 @@ class RecordingReader {
     double lastTime_ = 0;
     bool haveTime_ = false;
     double firstTtyrecTime_ = 0;
-    bool version1_ = false;
+    int version_ = 0;                                // the asciicast version, once the header is read
     std::unique_ptr<nlohmann::json> version1Events_; // the "stdout" array, for version 1
     std::string problem_;
     std::string truncation_;
 };
 
-// Which recording `path` is, if any: ".ttyrec" by name, asciicast by a
-// ".cast" name or by a first line that starts with "{". Reads at most one
-// small block of the file.
+// Which recording `path` is, if any: by a ".ttyrec" or ".cast" name; else a
+// ttyrec by content (see looksLikeTtyrec), else asciicast (any version) by a
+// first line that starts with "{".
 std::optional<RecordingKind> recordingKindOf(const std::string& path);
+
+// Whether `source` holds one or more ttyrec records and nothing else: 12-byte
+// headers whose times never go back and whose lengths end exactly at the end
+// of the source. Reads the source through, stopping at the first misfit.
+bool looksLikeTtyrec(ByteSource& source);
 
 // A ByteSource over a file it owns.
 class OwnedFileSource final : public ByteSource {
