@@ -208,10 +208,20 @@ class Emulator {
                 if (i == bytes.size()) break;
                 inSequence_ = true;
             }
-            found_ = Found{};
+            found_.kind = Found::None;
             vterm_input_write(parser_, bytes.data() + i, 1);
+            // Whatever an ESC ended (a string, say), it starts a sequence.
+            if (bytes[i] == 0x1B) inSequence_ = true;
             ++i;
             if (found_.kind == Found::None) continue;
+            if (found_.kind == Found::Repeat) {
+                // CAN instead of the final byte cancels the sequence.
+                feed(bytes.substr(fed, i - 1 - fed));
+                feed("\x18");
+                fed = i;
+                repeat(found_.glyph, found_.count);
+                continue;
+            }
             // The terminal gets all but the final byte, then the final byte.
             feed(bytes.substr(fed, i - 1 - fed));
             SavedCursor before = cursor();
@@ -251,14 +261,46 @@ class Emulator {
   private:
     // A sequence the bare parser saw end, that the terminal needs help with.
     struct Found {
-        enum Kind { None, Save, Restore, Reset, Modes, Size } kind = None;
+        enum Kind { None, Save, Restore, Reset, Modes, Size, Repeat } kind = None;
         bool set = false;       // Modes: ESC[?...h rather than l
         std::vector<int> modes; // Modes: the DEC private modes named
         int rows = 0, cols = 0; // Size: 0 keeps the side as it is
+        long count = 0;         // Repeat: how many times
+        std::string glyph;      // Repeat: the glyph's UTF-8 bytes, empty for none
     };
 
     void feed(std::string_view bytes) {
         if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+    }
+    // REP (ESC[Nb) as xterm, xterm.js and tmux carry it out: the glyph just
+    // before it, written `count` times, wrapping as text does. libvterm 0.1.4
+    // loops forever on a REP after no glyph or a zero-width one. Once a
+    // screenful and a row are written, each further row of repeats leaves
+    // the screen and cursor as they were, so the work stays within a screen's.
+    void repeat(const std::string& glyph, long count) {
+        if (glyph.empty()) return;
+        long full = long(rows_ + 1) * cols_;
+        if (count > full) count = full + (count - full) % cols_;
+        std::string run;
+        for (long done = 0; done < count;) {
+            run.clear();
+            for (; done < count && run.size() < 4096 * glyph.size(); ++done) run += glyph;
+            feed(run);
+        }
+    }
+    // The last whole UTF-8 glyph at the end of `text`, or "" for none.
+    static std::string lastGlyph(const std::string& text) {
+        size_t start = text.size();
+        while (start > 0 && (uint8_t(text[start - 1]) & 0xC0) == 0x80) --start;
+        if (start == 0) return "";
+        --start;
+        uint8_t lead = uint8_t(text[start]);
+        size_t length = lead < 0x80                   ? 1
+                        : lead >= 0xF0 && lead < 0xF5 ? 4
+                        : lead >= 0xE0                ? 3
+                        : lead >= 0xC2                ? 2
+                                                      : 0;
+        return length == text.size() - start && lead != 0x7F ? text.substr(start) : "";
     }
     // The cursor and pen as they stand.
     SavedCursor cursor() const {
@@ -283,7 +325,8 @@ class Emulator {
         bool alt = altBefore;
         bool restored = false;
         switch (found.kind) {
-        case Found::None: return;
+        case Found::None:
+        case Found::Repeat: return;
         case Found::Save: saved_[alt] = before; return;
         case Found::Restore:
             want = savedOn(alt);
@@ -332,20 +375,31 @@ class Emulator {
 
     // The bare parser's callbacks. Text and strings end a sequence; so do
     // escapes and CSIs, the ones that matter noted in `found_`.
+    // The last few bytes of text are kept, for a REP right after them.
     static int onText(const char* bytes, size_t len, void* user) {
-        static_cast<Emulator*>(user)->inSequence_ = false;
+        auto* self = static_cast<Emulator*>(user);
+        self->inSequence_ = false;
         size_t n = 0;
         while (n < len && uint8_t(bytes[n]) >= 0x20) ++n;
+        std::string& tail = self->textTail_;
+        tail.append(bytes + (n > 8 ? n - 8 : 0), std::min<size_t>(n, 8));
+        if (tail.size() > 8) tail.erase(0, tail.size() - 8);
         return int(n);
     }
-    static int onControl(unsigned char, void*) { return 1; }
+    static int onControl(unsigned char, void* user) {
+        static_cast<Emulator*>(user)->textTail_.clear();
+        return 1;
+    }
     static int onString(const char*, size_t, void* user) {
-        static_cast<Emulator*>(user)->inSequence_ = false;
+        auto* self = static_cast<Emulator*>(user);
+        self->inSequence_ = false;
+        self->textTail_.clear();
         return 1;
     }
     static int onEscape(const char* bytes, size_t len, void* user) {
         auto* self = static_cast<Emulator*>(user);
         self->inSequence_ = false;
+        self->textTail_.clear();
         if (len == 1 && bytes[0] == '7') self->found_.kind = Found::Save;
         if (len == 1 && bytes[0] == '8') self->found_.kind = Found::Restore;
         if (len == 1 && bytes[0] == 'c') self->found_.kind = Found::Reset;
@@ -355,6 +409,8 @@ class Emulator {
                      void* user) {
         auto* self = static_cast<Emulator*>(user);
         self->inSequence_ = false;
+        std::string tail = std::move(self->textTail_);
+        self->textTail_.clear();
         if (intermed && intermed[0]) return 1;
         bool dec = leader && leader[0] == '?' && leader[1] == 0;
         bool plain = !leader || leader[0] == 0;
@@ -371,6 +427,10 @@ class Emulator {
                     found.modes.push_back(int(mode));
             }
             if (!found.modes.empty()) self->found_ = std::move(found);
+        } else if (plain && command == 'b') {
+            self->found_.kind = Found::Repeat;
+            self->found_.count = std::max(arg(0), 1L);
+            self->found_.glyph = lastGlyph(tail);
         } else if (plain && command == 't' && arg(0) == 8) {
             self->found_.kind = Found::Size;
             self->found_.rows = int(std::min(arg(1), long(INT_MAX)));
@@ -428,6 +488,7 @@ class Emulator {
     VTermState* state_ = nullptr;
     VTermScreen* screen_ = nullptr;
     bool inSequence_ = false;
+    std::string textTail_; // the text just read, up to 8 bytes
     Found found_;
     bool alt_ = false;
     bool screenReverse_ = false;

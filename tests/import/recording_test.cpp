@@ -216,6 +216,18 @@ TEST(RecordingTest, TerminalsKeepASavedCursorPerScreenAndEraseWithoutReverse) {
          {{0, 0, " ", 4, 1, 0}}},
         {"a written space stays reversed", 20, 4, {"\x1b[7m \x1b[0m"}, {{0, 0, " ", 0, 7, 0}}},
         {"a reversed screen reverses blanks too", 20, 4, {"\x1b[?5hA"}, {{0, 0, "A ", 0, 7, 0}}},
+        // REP repeats the glyph just before it, as text; libvterm 0.1.4 alone
+        // hangs on one after no glyph.
+        {"REP", 20, 4, {"x\x1b[3b\u00e9\x1b[b"}, {{0, 0, "xxxx\x82\x82 ", 7, 0, 0}}},
+        {"REP wraps as text does", 20, 4, {"\x1b[1;19Hab\x1b[2bc"}, {{1, 0, "bbc", 7, 0, 0}}},
+        {"REP after no glyph", 20, 4, {"\x1b[3bA"}, {{0, 0, "A ", 7, 0, 0}}},
+        {"REP after a control", 20, 4, {"x\r\x1b[2bA"}, {{0, 0, "A ", 7, 0, 0}}},
+        {"REP after a zero-width glyph", 20, 4, {"\x1b[2;1H\u200b\x1b[9bZ"}, {{1, 1, " ", 7, 0, 0}}},
+        {"REP of more than a screenful",
+         20,
+         4,
+         {"\x1b[4;1Hx\x1b[2147483646bA"},
+         {{0, 0, std::string(20, 'x'), 7, 0, 0}, {3, 0, "xxxxxxxA" + std::string(12, ' '), 7, 0, 0}}},
     };
     for (const Case& c : cases) {
         Frame f = finalScreen(c.cols, c.rows, c.outputs);
