@@ -297,7 +297,7 @@ class Emulator {
         uint8_t lead = uint8_t(text[start]);
         size_t length = lead < 0x80                   ? 1
                         : lead >= 0xF0 && lead < 0xF5 ? 4
-                        : lead >= 0xE0                ? 3
+                        : lead >= 0xE0 && lead < 0xF0 ? 3
                         : lead >= 0xC2                ? 2
                                                       : 0;
         return length == text.size() - start && lead != 0x7F ? text.substr(start) : "";
