@@ -1,14 +1,18 @@
-// libFuzzer target over the terminal recording reader. The first byte picks
-// the kind (even: asciicast, odd: ttyrec), the rest is the recording. Beyond
-// "no crash, no hang, no out-of-bounds access", it checks what the reader
-// promises: times from 0 that never go back, resize sizes within the limit,
-// numbered lines or records, and a located reason for every rejection.
+// libFuzzer target over the terminal recording reader and the emulation that
+// plays a recording into a movie. The first byte picks the kind (even:
+// asciicast, odd: ttyrec), the rest is the recording. Beyond "no crash, no
+// hang, no out-of-bounds access", it checks what the reader promises: times
+// from 0 that never go back, resize sizes within the limit, numbered lines or
+// records, and a located reason for every rejection; and that a recording the
+// reader accepts makes a movie within the format's bounds.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "import/recording.h"
+#include "import/recording_movie.h"
 
 namespace {
 
@@ -61,5 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lastLine = event.line;
     }
     check(reader.truncation().empty() || located(reader.truncation(), kind));
+
+    RecordingOpener open = [&](std::string&) -> std::unique_ptr<ByteSource> {
+        return std::make_unique<MemorySource>(data + 1, size - 1);
+    };
+    auto made = std::make_unique<MovieData>();
+    MovieData& movie = *made;
+    RecordingReport report;
+    check(recordingToMovie(open, kind, RecordingOptions{}, movie, report));
+    check(movie.frameCount >= 1 && movie.frameCount <= MAX_FRAMES &&
+          movie.frames.size() == size_t(movie.frameCount));
+    check(movie.width >= 1 && movie.width <= uint32_t(SCREEN_COLS) && movie.height >= 1 &&
+          movie.height <= uint32_t(SCREEN_ROWS));
     return 0;
 }

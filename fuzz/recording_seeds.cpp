@@ -1,6 +1,7 @@
-// Writes the recording fuzzer's seed corpus into the directory given: a
-// small asciicast v2 recording of every event type and a short ttyrec, each
-// behind the first byte that picks its kind.
+// Writes the recording fuzzer's seed corpus into the directory given: small
+// asciicast v2 and v3 recordings of every event type and a short ttyrec, each
+// behind the first byte that picks its kind, with output that saves and
+// restores the cursor across screens, erases in reverse and asks for a size.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -36,9 +37,20 @@ int main(int argc, char** argv) {
                        "[0.1, \"o\", \"\\u001b[1;31mhi\\r\\n\\u263a\"]\n"
                        "[0.5, \"i\", \"q\"]\n[0.7, \"m\", \"mark\"]\n[1, \"r\", \"30x8\"]\n"
                        "[2, \"x\", \"later\"]\n[3.25, \"o\", \"\\u001b[2J";
-    std::string tty = std::string(1, '\x01') + ttyrecRecord(1700000000, 5, "\x1b[H\x1b[44mA") +
-                      ttyrecRecord(1700000001, 999999, "B\r\n");
-    bool ok = writeSeed(dir, "asciicast", cast) && writeSeed(dir, "ttyrec", tty);
+    std::string cast3 = "\x02{\"version\": 3, \"term\": {\"cols\": 20, \"rows\": 6, \"type\": \"xterm\"}, "
+                        "\"idle_time_limit\": 1.5, \"title\": \"t\"}\n"
+                        "# a comment\n"
+                        "[0.1, \"o\", \"AAA\\r\\n\\u001b[?1049h\\u001b[4;1HALT\\u001b7\\u001b[?1049h\"]\n"
+                        "[0.25, \"o\", \"\\u001b[?1049lBBB\\u001b8\\u001b[7m\\u001b[K\\n\\u001b[J\"]\n"
+                        "[0.5, \"i\", \"q\"]\n[0.2, \"m\", \"mark\"]\n[1, \"r\", \"30x8\"]\n"
+                        "[2, \"x\", \"0\"]\n[3.25, \"o\", \"\\u001b[2J";
+    std::string tty = std::string(1, '\x01') + ttyrecRecord(1700000000, 5, "\x1b[8;30;100t\x1b[H\x1b[44mA") +
+                      ttyrecRecord(1700000001, 999999,
+                                   "B\r\n\x1b[?1049h\x1b"
+                                   "7\x1b[?1047l\x1b"
+                                   "8");
+    bool ok = writeSeed(dir, "asciicast", cast) && writeSeed(dir, "asciicast3", cast3) &&
+              writeSeed(dir, "ttyrec", tty);
     if (!ok) std::fprintf(stderr, "recording_seeds: cannot write into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

@@ -184,8 +184,9 @@ void AnsiInterpreter::ground(uint8_t b) {
     } else if (control(b)) {
     } else if (options_.utf8 && b >= 0x80) {
         utf8Byte(b);
-    } else if (options_.wrap == WrapRule::Terminal && (b < 0x20 || b == 0x7F)) {
-        // A terminal shows no glyph for other control bytes.
+    } else if (options_.wrap == WrapRule::Terminal && (b == 0 || b == SUB || b == 0x7F)) {
+        // Under terminal rules NUL and DEL draw nothing, and SUB marks the end
+        // of the art; other control bytes are glyphs, as on the PC.
     } else {
         glyph(b);
     }
@@ -513,9 +514,16 @@ void AnsiInterpreter::eraseRows(int from, int to) {
 void AnsiInterpreter::put(int row, int col, uint8_t ch) {
     Cell* line = rowCells(row, true);
     if (!line) return;
-    uint8_t f = reverse_ ? bg_ : fg_, b = reverse_ ? fg_ : bg_;
-    Cell cell{ch, f, b, uint8_t(bold_ || brightFg_)};
-    uint8_t brightBg = brightBg_ || (ice_ && blink_);
+    // Reverse swaps the colours, brightness and all, before the cell takes
+    // them: the text may be bright, while a bright background shows dark.
+    uint8_t f = fg_, b = bg_;
+    bool textBright = bold_ || brightFg_, paperBright = brightBg_ || (ice_ && blink_);
+    if (reverse_) {
+        std::swap(f, b);
+        std::swap(textBright, paperBright);
+    }
+    Cell cell{ch, f, b, uint8_t(textBright)};
+    uint8_t brightBg = paperBright;
     size_t index = size_t(line - cells_.data()) + size_t(col);
     if (cells_[index] != cell) {
         cells_[index] = cell;

@@ -16,7 +16,9 @@ inline constexpr int MAX_ART_ROWS = 5000;
 
 // What a glyph written in column 80 does with the cursor. Pc: it moves at
 // once to column 1 of the next row. Terminal: it stays, and the next glyph
-// (not a CR, LF or cursor move) goes to the next row first.
+// (not a CR, LF or cursor move) goes to the next row first. Control bytes
+// other than CR, LF, TAB and ESC are CP437 glyphs under both, except that
+// under Terminal BS moves back, and NUL, SUB and DEL draw nothing.
 enum class WrapRule { Pc, Terminal };
 
 // How the interpreter reads and draws.

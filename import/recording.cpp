@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
@@ -30,8 +31,9 @@ bool blankLine(const std::string& line) {
     return std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
-// Reads "COLSxROWS" with each side from 1 to MAX_TERMINAL_SIDE.
-bool parseSize(const std::string& text, int& width, int& height) {
+} // namespace
+
+bool parseTerminalSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     if (x == std::string::npos || x == 0 || x + 1 == text.size() || x > 4 || text.size() - x - 1 > 4)
         return false;
@@ -45,6 +47,8 @@ bool parseSize(const std::string& text, int& width, int& height) {
     };
     return side(0, x, width) && side(x + 1, text.size(), height);
 }
+
+namespace {
 
 // An optional non-negative number of seconds from the header; null counts as absent.
 bool headerSeconds(const json& header, const char* key, std::optional<double>& out) {
@@ -63,36 +67,12 @@ std::string headerText(const json& header, const char* key) {
     return it != header.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// Whether `bytes`, the first bytes of a file of `fileSize`, start with ttyrec
-// records whose headers hold together: microseconds under a million, times
-// that never go back, lengths that stay within the file; at least one whole
-// record. A cut-off record at the end is allowed, as the reader allows it.
-bool looksLikeTtyrec(std::string_view bytes, uint64_t fileSize) {
-    auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
-    };
-    uint64_t at = 0, previous = 0;
-    int whole = 0;
-    while (at + TTYREC_HEADER_BYTES <= bytes.size()) {
-        uint32_t sec = u32(size_t(at)), usec = u32(size_t(at) + 4), length = u32(size_t(at) + 8);
-        uint64_t time = uint64_t(sec) * 1000000 + usec;
-        if (usec >= 1000000 || (whole > 0 && time < previous) || length > MAX_RECORD_BYTES) return false;
-        uint64_t next = at + TTYREC_HEADER_BYTES + length;
-        if (next > fileSize) return whole > 0;
-        previous = time;
-        ++whole;
-        at = next;
-    }
-    return whole > 0;
-}
-
 } // namespace
 
 RecordingReader::RecordingReader(ByteSource& source, RecordingKind kind) : source_(source), kind_(kind) {}
 
 std::string RecordingReader::location(uint64_t where) const {
-    if (version1_) return "stdout event " + std::to_string(where);
+    if (version_ == 1) return "stdout event " + std::to_string(where);
     if (kind_ == RecordingKind::Asciicast) return "line " + std::to_string(where);
     return "record " + std::to_string(where) + " (byte " + std::to_string(recordOffset_) + ")";
 }
@@ -139,7 +119,7 @@ RecordingReader::Status RecordingReader::readHeader(RecordingHeader& header) {
     if (kind_ == RecordingKind::Ttyrec) return Status::Event;
     std::string line;
     bool complete = false;
-    if (!readLine(line, complete)) return fail(1, "the file is empty; expected an asciicast v2 header");
+    if (!readLine(line, complete)) return fail(1, "the file is empty; expected an asciicast header");
     line_ = 1;
     if (line.size() > MAX_RECORD_BYTES) return fail(1, "the header line is longer than 64 MiB");
     // A UTF-8 byte order mark before the header is tolerated.
@@ -150,23 +130,37 @@ RecordingReader::Status RecordingReader::readHeader(RecordingHeader& header) {
         Status status = readVersion1(line, complete, header);
         if (status != Status::End) return status;
     }
-    if (h.is_discarded() || !h.is_object()) return fail(1, "the header is not an asciicast v2 JSON object");
+    if (h.is_discarded() || !h.is_object()) return fail(1, "the header is not an asciicast JSON object");
     auto version = h.find("version");
-    if (version == h.end() || !version->is_number_integer() || version->get<int64_t>() != 2)
-        return fail(1, "the header is not asciicast version 2 (\"version\": 2)");
+    int64_t v = version != h.end() && version->is_number_integer() ? version->get<int64_t>() : 0;
+    if (v != 2 && v != 3) return fail(1, "the header is not asciicast version 2 or 3 (\"version\": 2 or 3)");
+    version_ = int(v);
     return readHeaderFields(h, 1, header);
 }
 
 RecordingReader::Status RecordingReader::readHeaderFields(const json& h, uint64_t where,
                                                           RecordingHeader& header) {
-    for (const char* key : {"width", "height"}) {
-        auto it = h.find(key);
-        if (it == h.end() || !it->is_number_integer() || it->get<int64_t>() < 1 ||
-            it->get<int64_t>() > MAX_TERMINAL_SIDE)
-            return fail(where, std::string("the header's \"") + key + "\" must be a whole number from 1 to " +
-                                   std::to_string(MAX_TERMINAL_SIDE));
-        (key[0] == 'w' ? header.width : header.height) = int(it->get<int64_t>());
+    // Version 3 gives the size as "term": {"cols": C, "rows": R}; earlier ones as "width" and "height".
+    const json* sizes = &h;
+    const char* keys[2] = {"width", "height"};
+    std::string prefix;
+    if (version_ == 3) {
+        auto term = h.find("term");
+        if (term == h.end() || !term->is_object())
+            return fail(where, "the header's \"term\" must be an object with \"cols\" and \"rows\"");
+        sizes = &*term;
+        keys[0] = "cols", keys[1] = "rows";
+        prefix = "term.";
     }
+    for (int i = 0; i < 2; ++i) {
+        auto it = sizes->find(keys[i]);
+        if (it == sizes->end() || !it->is_number_integer() || it->get<int64_t>() < 1 ||
+            it->get<int64_t>() > MAX_TERMINAL_SIDE)
+            return fail(where, "the header's \"" + prefix + keys[i] + "\" must be a whole number from 1 to " +
+                                   std::to_string(MAX_TERMINAL_SIDE));
+        (i == 0 ? header.width : header.height) = int(it->get<int64_t>());
+    }
+    header.sizeGiven = true;
     if (!headerSeconds(h, "idle_time_limit", header.idleTimeLimit))
         return fail(where, "the header's \"idle_time_limit\" is not a number of seconds");
     if (!headerSeconds(h, "duration", header.duration))
@@ -199,7 +193,7 @@ RecordingReader::Status RecordingReader::readVersion1(const std::string& firstLi
     auto events = doc->find("stdout");
     if (events == doc->end() || !events->is_array())
         return fail(0, "an asciicast version 1 file needs a \"stdout\" array of [delay, data] events");
-    version1_ = true;
+    version_ = 1;
     line_ = 0; // counts version 1 events from here on
     version1Events_ = std::make_unique<json>(std::move(*events));
     return Status::Event;
@@ -231,13 +225,14 @@ RecordingReader::Status RecordingReader::nextVersion1(RecordingEvent& event) {
 }
 
 RecordingReader::Status RecordingReader::nextAsciicast(RecordingEvent& event) {
-    if (version1_) return nextVersion1(event);
+    if (version_ == 1) return nextVersion1(event);
     std::string line;
     bool complete = false;
+    // Blank lines are skipped, and in version 3 comment lines too.
     do {
         if (!readLine(line, complete)) return Status::End;
         ++line_;
-    } while (complete && blankLine(line));
+    } while ((complete && blankLine(line)) || (version_ == 3 && !line.empty() && line[0] == '#'));
     if (line.size() > MAX_RECORD_BYTES) return fail(line_, "the line is longer than 64 MiB");
     json e = json::parse(line, nullptr, false);
     if (e.is_discarded()) {
@@ -248,16 +243,22 @@ RecordingReader::Status RecordingReader::nextAsciicast(RecordingEvent& event) {
         return fail(line_, "the event is not valid JSON");
     }
     if (!e.is_array() || e.size() != 3) return fail(line_, "expected an event [time, type, data]");
-    if (!e[0].is_number()) return fail(line_, "the event's time is not a number");
+    // Version 3 times each event by the interval since the one before.
+    const char* what = version_ == 3 ? "interval" : "time";
+    if (!e[0].is_number()) return fail(line_, std::string("the event's ") + what + " is not a number");
     event.time = e[0].get<double>();
     if (!std::isfinite(event.time) || event.time < 0)
-        return fail(line_, "the event's time " + number(event.time) + " is not a time");
+        return fail(line_, std::string("the event's ") + what + " " + number(event.time) + " is not a time");
+    if (version_ == 3) {
+        event.time += haveTime_ ? lastTime_ : 0;
+        if (!std::isfinite(event.time)) return fail(line_, "the recording's time grows past any number");
+    }
     if (!e[1].is_string()) return fail(line_, "the event's type is not a string");
     const std::string& type = e[1].get_ref<const std::string&>();
     event.line = line_;
     event.width = event.height = 0;
     if (!e[2].is_string()) {
-        if (type == "o" || type == "i" || type == "m" || type == "r")
+        if (type == "o" || type == "i" || type == "m" || type == "r" || (version_ == 3 && type == "x"))
             return fail(line_, "the payload of an \"" + type + "\" event is not a string");
         return fail(line_, "unknown event type \"" + type + "\" with a payload that is not a string");
     }
@@ -270,10 +271,12 @@ RecordingReader::Status RecordingReader::nextAsciicast(RecordingEvent& event) {
         event.type = RecordingEvent::Type::Marker;
     } else if (type == "r") {
         event.type = RecordingEvent::Type::Resize;
-        if (!parseSize(event.data, event.width, event.height))
+        if (!parseTerminalSize(event.data, event.width, event.height))
             return fail(line_, "a resize needs \"COLUMNSxROWS\", each from 1 to " +
                                    std::to_string(MAX_TERMINAL_SIDE) + ", not \"" + event.data.substr(0, 40) +
                                    "\"");
+    } else if (version_ == 3 && type == "x") {
+        event.type = RecordingEvent::Type::Exit;
     } else {
         event.type = RecordingEvent::Type::Unknown;
     }
@@ -309,15 +312,42 @@ RecordingReader::Status RecordingReader::nextTtyrec(RecordingEvent& event) {
     return Status::Event;
 }
 
+bool looksLikeTtyrec(ByteSource& source) {
+    uint64_t last = 0;
+    bool any = false;
+    std::vector<char> skip;
+    while (source.remaining() > 0) {
+        uint8_t head[TTYREC_HEADER_BYTES];
+        if (source.remaining() < sizeof head || !source.read(head, sizeof head)) return false;
+        uint32_t usec = littleEndian32(head + 4), length = littleEndian32(head + 8);
+        uint64_t time = uint64_t(littleEndian32(head)) * 1000000 + usec;
+        if (usec >= 1000000 || (any && time < last) || length > source.remaining()) return false;
+        for (uint32_t left = length; left > 0;) {
+            size_t n = std::min<size_t>(left, READ_CHUNK);
+            skip.resize(n);
+            if (!source.read(skip.data(), n)) return false;
+            left -= uint32_t(n);
+        }
+        last = time;
+        any = true;
+    }
+    return any;
+}
+
 std::optional<RecordingKind> recordingKindOf(const std::string& path) {
-    constexpr size_t SNIFF_BYTES = 64 * 1024;
-    File file;
-    if (file.open(path.c_str(), File::Mode::ReadOnly)) {
-        std::string start(size_t(std::min<uint64_t>(file.size(), SNIFF_BYTES)), '\0');
-        if (!start.empty() && file.readExact(start.data(), start.size())) {
-            size_t skip = start.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-            if (skip < start.size() && start[skip] == '{') return RecordingKind::Asciicast;
-            if (looksLikeTtyrec(start, file.size())) return RecordingKind::Ttyrec;
+    // By content first: a ttyrec before '{', since a ttyrec's first byte may
+    // be any byte, '{' too.
+    std::string why;
+    if (std::unique_ptr<OwnedFileSource> source = OwnedFileSource::open(path, why)) {
+        if (looksLikeTtyrec(*source)) return RecordingKind::Ttyrec;
+        File file;
+        char start[4] = {};
+        if (file.open(path.c_str(), File::Mode::ReadOnly)) {
+            size_t n = size_t(std::min<uint64_t>(file.size(), sizeof start));
+            if (n > 0 && file.readExact(start, n)) {
+                size_t skip = n >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+                if (skip < n && start[skip] == '{') return RecordingKind::Asciicast;
+            }
         }
     }
     auto endsWith = [&](const char* suffix) {

@@ -1,7 +1,9 @@
-// Terminal recordings read event by event: asciicast v2 (a JSON header line,
-// then one JSON event array a line), asciicast v1 (one JSON document whose
-// "stdout" array holds [delay, data] events) and ttyrec (records of a 12-byte header,
-// seconds, microseconds and length, then that many bytes of output).
+// Terminal recordings read event by event: asciicast v2 and v3 (a JSON header
+// line, then one JSON event array a line; v3 gives each event's interval since
+// the one before, and allows '#' comment lines), asciicast v1 (one JSON
+// document whose "stdout" array holds [delay, data] events) and ttyrec
+// (records of a 12-byte header, seconds, microseconds and length, then that
+// many bytes of output).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -20,19 +22,24 @@ inline constexpr int MAX_TERMINAL_SIDE = 1000;
 // The longest asciicast line or ttyrec record accepted, in bytes.
 inline constexpr size_t MAX_RECORD_BYTES = size_t(64) << 20;
 
+// Reads "COLSxROWS", each side from 1 to MAX_TERMINAL_SIDE.
+bool parseTerminalSize(const std::string& text, int& width, int& height);
+
 // What a recording says about itself before its first event.
 struct RecordingHeader {
     int width = 80;
     int height = 24;
+    bool sizeGiven = false;              // the recording gave its size (a ttyrec never does)
     std::optional<double> idleTimeLimit; // seconds; pauses longer than this are cut to it
     std::optional<double> duration;      // seconds the whole recording lasts
     std::string title, command;          // asciicast's "title" and "command", empty when absent
     std::optional<int64_t> timestamp;    // asciicast's "timestamp": when it was recorded, Unix seconds
 };
 
-// One event: output, input, a marker, a resize, or a type this reader does not know.
+// One event: output, input, a marker, a resize, the recorded program's exit
+// (version 3), or a type this reader does not know.
 struct RecordingEvent {
-    enum class Type { Output, Input, Marker, Resize, Unknown } type = Type::Output;
+    enum class Type { Output, Input, Marker, Resize, Exit, Unknown } type = Type::Output;
     double time = 0;   // seconds from the start of the recording
     std::string data;  // the payload: output bytes, input, marker label
     int width = 0;     // for a resize
@@ -88,17 +95,22 @@ class RecordingReader {
     double lastTime_ = 0;
     bool haveTime_ = false;
     double firstTtyrecTime_ = 0;
-    bool version1_ = false;
+    int version_ = 0;                                // the asciicast version, once the header is read
     std::unique_ptr<nlohmann::json> version1Events_; // the "stdout" array, for version 1
     std::string problem_;
     std::string truncation_;
 };
 
-// Which recording `path` is, if any, by its content first: asciicast when its
-// first line starts with "{", ttyrec when its first record headers hold
-// together (times that never go back, lengths within the file); otherwise by
-// a ".cast", ".ttyrec" or ".tty" name. Reads at most 64 KiB of the file.
+// Which recording `path` is, if any, by its content first: a ttyrec when its
+// record headers hold together to the end of the file (see looksLikeTtyrec),
+// asciicast (any version) when its first line starts with "{"; otherwise by a
+// ".ttyrec", ".tty" or ".cast" name.
 std::optional<RecordingKind> recordingKindOf(const std::string& path);
+
+// Whether `source` holds one or more ttyrec records and nothing else: 12-byte
+// headers whose times never go back and whose lengths end exactly at the end
+// of the source. Reads the source through, stopping at the first misfit.
+bool looksLikeTtyrec(ByteSource& source);
 
 // A ByteSource over a file it owns.
 class OwnedFileSource final : public ByteSource {

@@ -14,6 +14,7 @@ struct RecordingOptions {
     std::optional<double> idleLimit; // caps every pause, in place of the header's idle_time_limit
     bool keepPauses = false;         // ignore the header's idle_time_limit
     double speed = 1;                // plays this many times faster
+    int width = 0, height = 0;       // the terminal's size, for a recording whose header gives none
 };
 
 // Opens the recording afresh; on failure returns null and sets `why`.
@@ -28,7 +29,9 @@ struct RecordingReport {
 };
 
 // Plays the recording that `open` gives (read twice, a line or record at a
-// time) through a UTF-8 terminal emulator of the recording's size and builds
+// time) through a UTF-8 terminal emulator of the recording's size (for a
+// ttyrec: `options`' size, else 80 x 24 resized as its output asks with
+// ESC[8;ROWS;COLSt) and builds
 // `out` from the screens at 10 ms ticks: each distinct screen one frame, each
 // run one cue; the last screen holds for the time the recording has left, or
 // for one second. The movie keeps at most the top-left 80 x 25 cells. Returns

@@ -17,7 +17,8 @@ constexpr int32_t DEFAULT_HOLD_TICKS = 100;
 const char* const MAKE_HELP = R"(usage: cmvtool make -o OUT DESCRIPTION
        cmvtool make -o OUT [--hold TICKS] [--wrap pc|terminal]
                     [--scroll[=ROWS_PER_SECOND] | --baud N] ART.ans...
-       cmvtool make -o OUT [--idle-limit SECONDS|none] [--speed X] REC.cast|REC.ttyrec
+       cmvtool make -o OUT [--idle-limit SECONDS|none] [--speed X]
+                    [--size COLSxROWS] RECORDING
 
 Builds the movie OUT from a text description, or from ANSI art files (.ans,
 or any file with a SAUCE record; also .asc .diz .nfo .ice). Each art file
@@ -69,16 +70,19 @@ Colours: black blue green cyan red magenta yellow white, or 0-7.
 Cues that playback never draws as written are reported as warnings.
 OUT may not be one of the inputs, nor a file that a description names.
 
-A terminal recording (asciicast v2 or v1, known by its JSON header or a .cast
-name, or a ttyrec, known by its records or a .ttyrec or .tty name, taken as
-80 x 24) is played through a terminal emulator and
-sampled every 10 ms: each distinct screen becomes a frame, shown from the tick
-it appears until the next change. A terminal larger than 80 x 25 keeps its
-top-left 80 x 25 cells; with more than 1000 distinct screens the screen is
-sampled every k ticks, the smallest k that fits. Warnings go to stderr.
+A terminal recording (asciicast v3, v2 or v1, known by its JSON header or a
+.cast name, or a ttyrec, known by its records or a .ttyrec or .tty name) is
+played through a terminal emulator and sampled every 10 ms: each distinct
+screen becomes a frame, shown from the tick it appears until the next change. A terminal larger than 80 x 25
+keeps its top-left 80 x 25 cells; with more than 1000 distinct screens the
+screen is sampled every k ticks, the smallest k that fits. Warnings go to stderr.
   --idle-limit SECONDS   cap every pause (default: the header's idle_time_limit;
                          "none" keeps every pause as recorded)
   --speed X              play X times faster (0.5 is half speed)
+  --size COLSxROWS       the terminal's size, for a recording whose header does
+                         not give it (ttyrec). Without it a ttyrec plays on
+                         80 x 24, resized where its output asks for a size
+                         (ESC[8;ROWS;COLSt).
 An asciicast header's title, command and timestamp go into string table 1 as
 "title=...", "command=..." and "date=..." entries.
 exit status: 0 written, 1 a malformed source, 2 usage or I/O error
@@ -153,7 +157,7 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         {'o', "output", OptionSpec::Value::Required},   {0, "hold", OptionSpec::Value::Required},
         {0, "idle-limit", OptionSpec::Value::Required}, {0, "speed", OptionSpec::Value::Required},
         {0, "wrap", OptionSpec::Value::Required},       {0, "scroll", OptionSpec::Value::Optional},
-        {0, "baud", OptionSpec::Value::Required},
+        {0, "baud", OptionSpec::Value::Required},       {0, "size", OptionSpec::Value::Required},
     };
     ParsedArgs parsed;
     std::string why;
@@ -164,7 +168,7 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     bool holdGiven = false, artOptionGiven = false;
     ArtMovieOptions art;
     RecordingOptions timing;
-    bool timingGiven = false;
+    bool timingGiven = false, sizeGiven = false;
     for (const GivenOption& o : parsed.options) {
         if (o.name == "output") {
             output = o.value;
@@ -175,6 +179,10 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
                 return usageError("make", "--hold takes a number of ticks from 1 to 1000000", err);
             hold = int32_t(v);
             holdGiven = true;
+        } else if (o.name == "size") {
+            timingGiven = sizeGiven = true;
+            if (!parseTerminalSize(o.value, timing.width, timing.height))
+                return usageError("make", "--size takes COLSxROWS, each from 1 to 1000", err);
         } else if (o.name == "idle-limit" || o.name == "speed") {
             timingGiven = true;
             if (o.name == "idle-limit" && o.value == "none") {
@@ -208,7 +216,9 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         return usageError("make", "a movie holds at most 1000 frames", err);
     bool recording = kinds[0] == SourceKind::Asciicast || kinds[0] == SourceKind::Ttyrec;
     if (timingGiven && !recording)
-        return usageError("make", "--idle-limit and --speed apply to recordings only", err);
+        return usageError("make", "--idle-limit, --speed and --size apply to recordings only", err);
+    if (sizeGiven && kinds[0] != SourceKind::Ttyrec)
+        return usageError("make", "--size applies to recordings whose header gives no size (ttyrec)", err);
     if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
     art.hold = hold;
     ImportResult result;

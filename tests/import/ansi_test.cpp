@@ -353,4 +353,62 @@ TEST(AnsiTest, HostileInputStaysBounded) {
     EXPECT_TRUE(tall.clipped());
 }
 
+TEST(AnsiTest, ReverseSwapsBrightnessWithTheColours) {
+    struct Case {
+        const char* name;
+        std::string art;
+        Cell want;
+        size_t brightBackgrounds;
+    } cases[] = {
+        {"a bright foreground becomes a dark background", "\x1b[97m\x1b[46;7;4m\xB0", {0xB0, 3, 7, 0}, 1},
+        {"a bright background becomes a bright foreground",
+         "\x1b[100m\x1b[31m\x1b[7m\xFE",
+         {0xFE, 0, 4, 1},
+         0},
+        {"bold goes with the foreground", "\x1b[1;31;44;7mx", {'x', 1, 4, 0}, 1},
+        {"an iCE background comes forward", "\x1b[?33h\x1b[5;31;44;7mx", {'x', 1, 4, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        AnsiInterpreter in = interpret(c.art, chooseOptions(c.art));
+        EXPECT_EQ(in.window(0).at(0, 0), c.want) << c.name;
+        EXPECT_EQ(in.brightBackgroundCells(), c.brightBackgrounds) << c.name;
+    }
+}
+
+TEST(AnsiTest, ControlBytesAreGlyphsUnderBothRules) {
+    struct Case {
+        const char* name;
+        WrapRule wrap;
+        std::string art;
+        std::string cells; // the first row's bytes
+    } cases[] = {
+        {"terminal: suits, BEL, VT and FF", WrapRule::Terminal, "\x03\x04\x05\x06\x07\x0b\x0c\x13",
+         "\x03\x04\x05\x06\x07\x0b\x0c\x13"},
+        {"terminal: BS moves back", WrapRule::Terminal, "ab\bc", "ac"},
+        {"terminal: TAB, CR and LF move", WrapRule::Terminal, "a\tb\rc\nd", "c       b"},
+        {"terminal: NUL, SUB and DEL draw nothing", WrapRule::Terminal,
+         std::string("a\0\x1a\x7f"
+                     "b",
+                     5),
+         "ab"},
+        {"pc: BS, SUB and DEL are glyphs", WrapRule::Pc,
+         "a\b\x1a\x7f"
+         "b",
+         "a\b\x1a\x7f"
+         "b"},
+    };
+    for (const Case& c : cases) {
+        AnsiOptions options;
+        options.wrap = c.wrap;
+        Frame f = interpret(c.art, options).window(0);
+        std::string row;
+        for (size_t col = 0; col < c.cells.size(); ++col) row += char(f.at(0, int(col)).ch);
+        EXPECT_EQ(row, c.cells) << c.name;
+    }
+    // PC art with 256-colour backgrounds gets the terminal rule and keeps its suits.
+    Frame suits = ansiToFrame("\x1b[48;5;17m\x03\x04\x05\x06");
+    EXPECT_EQ(suits.at(0, 0), (Cell{0x03, 7, 1, 0}));
+    EXPECT_EQ(suits.at(0, 3).ch, 0x06);
+}
+
 } // namespace

@@ -72,8 +72,11 @@ TEST(Recognise, ByContentFirstThenByExtension) {
         {"asciicast version 1", "old.json", "{\n \"version\": 1,\n \"stdout\": []\n}", SourceKind::Asciicast,
          ""},
         {"ttyrec named as art", "game.ans", tty, SourceKind::Ttyrec, ""},
+        // Records must hold together to the very end for the content to show a ttyrec.
         {"ttyrec with a cut-off last record", "game", tty + ttyrec(1700000001, 0, "xyz").substr(0, 14),
-         SourceKind::Ttyrec, ""},
+         std::nullopt, "not a movie"},
+        {"ttyrec with a cut-off last record, by name", "game.ttyrec",
+         tty + ttyrec(1700000001, 0, "xyz").substr(0, 14), SourceKind::Ttyrec, ""},
         {"ttyrec whose times go back, by name", "back.ttyrec", ttyrec(5, 0, "a") + ttyrec(4, 0, "b"),
          SourceKind::Ttyrec, ""},
         {"tty by name", "x.tty", "", SourceKind::Ttyrec, ""},

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "export/asciicast.h"
 #include "import/description.h"
+#include "import/recording.h"
 #include "movie/timeline.h"
 #include "screen/cp437.h"
 #include "tests/support/movie_files.h"
@@ -104,12 +106,16 @@ TEST(RecordingTest, ColoursMapToPcColours) {
         {"101", 7, 4, 0},  // a bright background keeps its hue, dark
         {"7;91", 0, 4, 0}, // ... also when reverse puts it there
         {"1;38;5;9", 4, 0, 1},
+        // Reverse swaps the colours before they become PC colours: the text
+        // may be bright, the background is dark.
+        {"97;46;7;4", 3, 7, 0},
+        {"100;31;7", 0, 4, 1},
     };
     std::string output;
     for (const Case& c : cases) output += "\x1b[0;" + std::string(c.sgr) + "mX";
     Made made = make(cast("\"width\": 30, \"height\": 2", {{0, output}}));
     ASSERT_EQ(made.status, 0) << made.err;
-    EXPECT_NE(made.err.find("warning: 2 cells have a bright background"), std::string::npos) << made.err;
+    EXPECT_NE(made.err.find("warning: 3 cells have a bright background"), std::string::npos) << made.err;
     ASSERT_EQ(made.movie.frameCount, 1);
     const Frame& f = made.movie.frames[0];
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -128,6 +134,109 @@ TEST(RecordingTest, GlyphsWideAndWithoutCp437) {
     std::string row;
     for (int col = 0; col < 8; ++col) row += char(made.movie.frames[0].at(0, col).ch);
     EXPECT_EQ(row, std::string("a? b\x01\x82?|"));
+}
+
+// The screen at the end of a recording on a `cols` x `rows` terminal whose
+// output events, one a second, are `outputs`.
+Frame finalScreen(int cols, int rows, const std::vector<std::string>& outputs) {
+    std::vector<std::pair<double, std::string>> events;
+    for (size_t i = 0; i < outputs.size(); ++i) events.push_back({double(i), outputs[i]});
+    Made made =
+        make(cast("\"width\": " + std::to_string(cols) + ", \"height\": " + std::to_string(rows), events));
+    EXPECT_EQ(made.status, 0) << made.err;
+    return screenAt(made.movie, int64_t(1) << 40);
+}
+
+// Cells in a row from (row, col): `text`, each in the colours given.
+struct CellRun {
+    int row, col;
+    std::string text;
+    uint8_t fg, bg, bright;
+};
+
+TEST(RecordingTest, TerminalsKeepASavedCursorPerScreenAndEraseWithoutReverse) {
+    struct Case {
+        const char* name;
+        int cols, rows;
+        std::vector<std::string> outputs;
+        std::vector<CellRun> runs;
+    };
+    const std::string nested = "AAA\r\n\x1b[?1049h\x1b[4;1HALT\x1b[?1049h\x1b[?1049l";
+    const Case cases[] = {
+        {"nested alternate screens",
+         20,
+         6,
+         {nested + "BBB"},
+         {{0, 0, "AAA", 7, 0, 0}, {1, 0, "BBB", 7, 0, 0}, {3, 0, "      ", 7, 0, 0}}},
+        {"the sequence split between events",
+         20,
+         6,
+         {nested.substr(0, 34), nested.substr(34) + "BBB"},
+         {{1, 0, "BBB", 7, 0, 0}, {3, 3, "   ", 7, 0, 0}}},
+        {"a save on the alternate screen",
+         20,
+         6,
+         {"AAA\r\n\x1b[?1049h\x1b[4;1HALT\x1b"
+          "7\x1b[?1049lBBB"},
+         {{1, 0, "BBB", 7, 0, 0}}},
+        {"the pen comes back with the cursor",
+         20,
+         6,
+         {"\x1b[31mAAA\r\n\x1b[?1049h\x1b[0;1;32mALT\x1b[?1049h\x1b[?1049lB"},
+         {{1, 0, "B", 4, 0, 0}}},
+        {"ESC 8 on the main screen",
+         20,
+         6,
+         {"AB\x1b"
+          "7\x1b[?1049h\x1b[3;3HX\x1b"
+          "7\x1b[?1049l\x1b[5;5H\x1b"
+          "8C"},
+         {{0, 0, "ABC", 7, 0, 0}}},
+        {"erase to the end of the line",
+         20,
+         4,
+         {"\x1b[2;5H\x1b[7m\x1b[K\x1b[0m"},
+         {{1, 0, std::string(20, ' '), 7, 0, 0}}},
+        {"erase to the end of the screen",
+         20,
+         4,
+         {"x\x1b[2;5H\x1b[7m\x1b[J\x1b[0m"},
+         {{0, 0, "x", 7, 0, 0},
+          {1, 4, std::string(16, ' '), 7, 0, 0},
+          {3, 0, std::string(20, ' '), 7, 0, 0}}},
+        {"a line scrolled in",
+         20,
+         4,
+         {"\x1b[4;1H\x1b[7mX\n\x1b[0m"},
+         {{2, 0, "X", 0, 7, 0}, {3, 0, std::string(20, ' '), 7, 0, 0}}},
+        {"erase in colour keeps the background",
+         20,
+         4,
+         {"\x1b[31;44;7m\x1b[K\x1b[0m"},
+         {{0, 0, " ", 4, 1, 0}}},
+        {"a written space stays reversed", 20, 4, {"\x1b[7m \x1b[0m"}, {{0, 0, " ", 0, 7, 0}}},
+        {"a reversed screen reverses blanks too", 20, 4, {"\x1b[?5hA"}, {{0, 0, "A ", 0, 7, 0}}},
+        // REP repeats the glyph just before it, as text; libvterm 0.1.4 alone
+        // hangs on one after no glyph.
+        {"REP", 20, 4, {"x\x1b[3b\u00e9\x1b[b"}, {{0, 0, "xxxx\x82\x82 ", 7, 0, 0}}},
+        {"REP wraps as text does", 20, 4, {"\x1b[1;19Hab\x1b[2bc"}, {{1, 0, "bbc", 7, 0, 0}}},
+        {"REP after no glyph", 20, 4, {"\x1b[3bA"}, {{0, 0, "A ", 7, 0, 0}}},
+        {"REP after a control", 20, 4, {"x\r\x1b[2bA"}, {{0, 0, "A ", 7, 0, 0}}},
+        {"REP after a zero-width glyph", 20, 4, {"\x1b[2;1H\u200b\x1b[9bZ"}, {{1, 1, " ", 7, 0, 0}}},
+        {"REP of more than a screenful",
+         20,
+         4,
+         {"\x1b[4;1Hx\x1b[2147483646bA"},
+         {{0, 0, std::string(20, 'x'), 7, 0, 0}, {3, 0, "xxxxxxxA" + std::string(12, ' '), 7, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        Frame f = finalScreen(c.cols, c.rows, c.outputs);
+        for (const CellRun& run : c.runs)
+            for (size_t i = 0; i < run.text.size(); ++i)
+                EXPECT_EQ(f.at(run.row, run.col + int(i)),
+                          (Cell{uint8_t(run.text[i]), run.fg, run.bg, run.bright}))
+                    << c.name << ": row " << run.row << " col " << run.col + int(i);
+    }
 }
 
 TEST(RecordingTest, EventTimesBecomeTicksAndPausesAreCapped) {
@@ -244,8 +353,9 @@ TEST(RecordingTest, MalformedRecordingsNameTheirLine) {
     };
     const Case cases[] = {
         {"", "line 1: the file is empty"},
-        {"{\"version\": 2, \"width\": 10\n", "line 1: the header is not an asciicast v2 JSON object"},
-        {"{\"version\": 3, \"width\": 10, \"height\": 2}\n", "line 1: the header is not asciicast version 2"},
+        {"{\"version\": 2, \"width\": 10\n", "line 1: the header is not an asciicast JSON object"},
+        {"{\"version\": 4, \"width\": 10, \"height\": 2}\n",
+         "line 1: the header is not asciicast version 2 or 3"},
         {"{\"version\": 2, \"width\": 0, \"height\": 2}\n", "line 1: the header's \"width\" must be"},
         {"{\"version\": 2, \"width\": 10, \"height\": 2, \"idle_time_limit\": \"x\"}\n",
          "line 1: the header's \"idle_time_limit\" is not"},
@@ -274,6 +384,113 @@ TEST(RecordingTest, ACutOffLastLineAndUnknownEventsAreNotErrors) {
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_NE(made.err.find("warning: line 5: the last line is cut off"), std::string::npos) << made.err;
     EXPECT_EQ(timeline(made.movie), "A@0-199 B@200-299 ");
+}
+
+// An asciicast v3 recording of a `cols` x `rows` terminal: `header` fields
+// beyond version and term, then `lines` as they are.
+std::string cast3(const std::string& header, const std::string& lines, int cols = 10, int rows = 2) {
+    return "{\"version\": 3, \"term\": {\"cols\": " + std::to_string(cols) +
+           ", \"rows\": " + std::to_string(rows) + ", \"type\": \"xterm-256color\"}" + header + "}\n" + lines;
+}
+
+TEST(RecordingTest, Version3TimesEventsByIntervals) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> options;
+        const char* expected;
+        const char* warning; // "" for none
+    };
+    const Case cases[] = {
+        {"intervals add up",
+         cast3("", "[0, \"o\", \"A\"]\n[0.5, \"o\", \"\\rB\"]\n[0.494, \"o\", \"\\rC\"]\n"),
+         {},
+         "A@0-49 B@50-98 C@99-198 ",
+         ""},
+        {"comments and blank lines are skipped",
+         cast3(", \"title\": \"t\", \"command\": \"sh\", \"timestamp\": 1700000000",
+               "# a comment\n[0.25, \"o\", \"A\"]\n\n#[9, \"o\", \"\\rX\"]\n[1, \"o\", \"\\rB\"]\n"),
+         {},
+         " @0-24 A@25-124 B@125-224 ",
+         ""},
+        {"input, markers and the exit hold the last screen",
+         cast3("", "[0, \"o\", \"A\"]\n[1, \"i\", \"q\"]\n[0.5, \"m\", \"\"]\n[1, \"x\", \"0\"]\n"),
+         {},
+         "A@0-249 ",
+         ""},
+        {"events after the exit still count",
+         cast3("", "[0, \"o\", \"A\"]\n[1, \"x\", \"0\"]\n[1, \"o\", \"\\rB\"]\n"),
+         {},
+         "A@0-199 B@200-299 ",
+         ""},
+        {"the idle limit caps each interval",
+         cast3(", \"idle_time_limit\": 2",
+               "[0, \"o\", \"A\"]\n[10, \"o\", \"\\rB\"]\n[1, \"o\", \"\\rC\"]\n"),
+         {},
+         "A@0-199 B@200-299 C@300-399 ",
+         ""},
+        {"--idle-limit none keeps the pauses",
+         cast3(", \"idle_time_limit\": 2", "[0, \"o\", \"A\"]\n[10, \"o\", \"\\rB\"]\n"),
+         {"--idle-limit", "none"},
+         "A@0-999 B@1000-1099 ",
+         ""},
+        {"a resize, its line counted past comments",
+         cast3("", "# c\n[0, \"o\", \"A\"]\n[1, \"r\", \"90x30\"]\n[1, \"o\", \"\\rB\"]\n"),
+         {},
+         "A@0-199 B@200-299 ",
+         "warning: line 4: the terminal is 90 x 30"},
+        {"a cut-off last line",
+         cast3("", "[0, \"o\", \"A\"]\n# c\n[1, \"o\", \"\\rB\"]\n[1, \"o\", \"\\rC"),
+         {},
+         "A@0-99 B@100-199 ",
+         "warning: line 5: the last line is cut off"},
+        {"a cut-off last comment", cast3("", "[0, \"o\", \"A\"]\n# c"), {}, "A@0-99 ", ""},
+    };
+    for (const Case& c : cases) {
+        Made made = make(c.text, c.options);
+        ASSERT_EQ(made.status, 0) << c.name << ": " << made.err;
+        if (*c.warning)
+            EXPECT_NE(made.err.find(c.warning), std::string::npos) << c.name << ": " << made.err;
+        else
+            EXPECT_EQ(made.err, "") << c.name;
+        EXPECT_EQ(timeline(made.movie), c.expected) << c.name;
+    }
+
+    Made sized = make(cast3("", "[0, \"o\", \"A\"]\n", 40, 10));
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    EXPECT_EQ(sized.movie.width, 40u);
+    EXPECT_EQ(sized.movie.height, 10u);
+}
+
+TEST(RecordingTest, MalformedVersion3NamesItsLine) {
+    const std::string ok = "[0.5, \"o\", \"x\"]\n";
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"version\": 3, \"width\": 10, \"height\": 2}\n",
+         "line 1: the header's \"term\" must be an object with \"cols\" and \"rows\""},
+        {"{\"version\": 3, \"term\": {\"cols\": 10}}\n",
+         "line 1: the header's \"term.rows\" must be a whole number"},
+        {"{\"version\": 3, \"term\": {\"cols\": 1001, \"rows\": 2}}\n",
+         "line 1: the header's \"term.cols\" must be"},
+        {cast3(", \"idle_time_limit\": -1", ""), "line 1: the header's \"idle_time_limit\" is not"},
+        {cast3("", ok + "# c\n[-0.5, \"o\", \"x\"]\n"), "line 4: the event's interval -0.5 is not a time"},
+        {cast3("", ok + "[\"1\", \"o\", \"x\"]\n"), "line 3: the event's interval is not a number"},
+        {cast3("", ok + "[1, \"x\", 0]\n"), "line 3: the payload of an \"x\" event is not a string"},
+        {cast3("", ok + "[1e308, \"o\", \"x\"]\n[1e308, \"o\", \"x\"]\n"),
+         "line 4: the recording's time grows"},
+        {cast3("", ok + " # not a comment\n"), "line 3: the event is not valid JSON"},
+        // Comments are version 3's only.
+        {"{\"version\": 2, \"width\": 10, \"height\": 2}\n# c\n", "line 2: the event is not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        Made made = make(c.text);
+        EXPECT_EQ(made.status, 1) << c.text;
+        EXPECT_NE(made.err.find(std::string("rec.cast: ") + c.message), std::string::npos) << made.err;
+        EXPECT_FALSE(made.written) << c.text;
+    }
 }
 
 TEST(RecordingTest, Version1DocumentsAreReadWhole) {
@@ -323,6 +540,94 @@ TEST(RecordingTest, TtyrecRecords) {
               std::string::npos)
         << back.err;
     EXPECT_FALSE(back.written);
+}
+
+TEST(RecordingTest, TtyrecsAreKnownByTheirRecords) {
+    TempDir dir;
+    const std::string records =
+        ttyrec(1700000000, 0, "A") + ttyrec(1700000000, 5, "B") + ttyrec(1700000001, 0, "");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<RecordingKind> kind;
+    };
+    const Case cases[] = {
+        {"records to the end", records, RecordingKind::Ttyrec},
+        {"a record whose time is 123 ('{' first)", ttyrec(123, 0, "{x"), RecordingKind::Ttyrec},
+        {"an asciicast", "{\"version\": 3, \"term\": {\"cols\": 80, \"rows\": 24}}\n",
+         RecordingKind::Asciicast},
+        {"the last record cut off", records.substr(0, records.size() - 1), std::nullopt},
+        {"bytes past the last record", records + "x", std::nullopt},
+        {"a time that goes back", records + ttyrec(1699999999, 999999, "C"), std::nullopt},
+        {"microseconds of a second or more", ttyrec(1700000000, 1000000, "A"), std::nullopt},
+        {"text", "hello, world\n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        writeWholeFile(dir.path("rec"), c.bytes);
+        EXPECT_EQ(recordingKindOf(dir.path("rec")), c.kind) << c.name;
+    }
+}
+
+TEST(RecordingTest, TtyrecSizes) {
+    std::string far = "\x1b[2;85HR\x1b[26;1HD\x1b[1;1HTL";
+    std::string records = ttyrec(1700000000, 0, "A") + ttyrec(1700000001, 0, far);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> options;
+        uint32_t width, height;
+        const char* warning; // "" for none
+    };
+    const Case cases[] = {
+        {"80 x 24 by default", records, {}, 80, 24, ""},
+        {"--size", records, {"--size", "100x30"}, 80, 25, "warning: the terminal is 100 x 30"},
+        {"--size smaller", records, {"--size=40x10"}, 40, 10, ""},
+        {"the output asks for a size",
+         ttyrec(1700000000, 0, "\x1b[8;30;100t") + records.substr(13),
+         {},
+         80,
+         25,
+         "warning: record 1: the terminal is 100 x 30"},
+        {"a size asked for later", records + ttyrec(1700000002, 0, "\x1b[8;10;40t"), {}, 80, 24, ""},
+        {"--size overrides what the output asks",
+         ttyrec(1700000000, 0, "\x1b[8;30;100t"),
+         {"--size", "50x20"},
+         50,
+         20,
+         ""},
+        {"an empty side keeps its size",
+         ttyrec(1700000000, 0, "\x1b[8;;100t"),
+         {},
+         80,
+         24,
+         "warning: record 1: the terminal is 100 x 24"},
+        {"a side beyond 1000 is refused", ttyrec(1700000000, 0, "\x1b[8;2000;50t"), {}, 80, 24, ""},
+    };
+    for (const Case& c : cases) {
+        Made made = make(c.bytes, c.options, "session");
+        ASSERT_EQ(made.status, 0) << c.name << ": " << made.err;
+        if (*c.warning)
+            EXPECT_NE(made.err.find(c.warning), std::string::npos) << c.name << ": " << made.err;
+        else
+            EXPECT_EQ(made.err, "") << c.name;
+        EXPECT_EQ(made.movie.width, c.width) << c.name;
+        EXPECT_EQ(made.movie.height, c.height) << c.name;
+    }
+
+    // The size asked for later holds from its tick: row 10 of a 40 x 10 terminal is gone.
+    Made later = make(ttyrec(1700000000, 0, "\x1b[24;1HZ") + ttyrec(1700000001, 0, "\x1b[8;10;40t"), {}, "s");
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(screenAt(later.movie, 0).at(23, 0).ch, 'Z');
+    EXPECT_EQ(screenAt(later.movie, 100).at(23, 0).ch, ' ');
+
+    Made cast = make(cast3("", "[0, \"o\", \"A\"]\n"), {"--size", "40x10"});
+    EXPECT_EQ(cast.status, 2);
+    EXPECT_NE(cast.err.find("--size applies to recordings whose header gives no size"), std::string::npos)
+        << cast.err;
+    Made bad = make(records, {"--size", "40by10"}, "game.ttyrec");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--size takes COLSxROWS"), std::string::npos) << bad.err;
 }
 
 TEST(RecordingTest, TimingOptionsNeedARecordingAndAPositiveNumber) {
