@@ -10,6 +10,8 @@
 #include "screen/terminal.h"
 #include "viewer/commands.h"
 #include "viewer/options.h"
+#include "viewer/player.h"
+#include "viewer/progress_line.h"
 #include "viewer/prompt.h"
 #include "viewer/view.h"
 
@@ -17,16 +19,8 @@ namespace {
 
 constexpr uint32_t PASS_PAUSE_MS = 100;
 
-// Playback's view of the real terminal, clock and signals.
-class TerminalPlaybackIo final : public PlaybackIo {
-  public:
-    bool keyboard = true; // false: standard input is no terminal, so no key is read
-    Clock& clock() override { return systemClock(); }
-    int pollKey() override { return keyboard ? readKey() : NO_KEY; }
-    void flush() override { flushScreen(); }
-    // A key poll that finds the terminal hung up records it as SIGHUP.
-    bool stopRequested() override { return stopSignal() != 0; }
-};
+// How "p" plays: the options from the command line.
+PlaybackOptions playbackOptions;
 
 // Shows a key byte of 128 or more until the next key press.
 void showKeyCode(uint8_t key) {
@@ -37,17 +31,12 @@ void showKeyCode(uint8_t key) {
 
 // Acts on one key press (a readKey code); returns false when the viewer should end.
 bool handleKey(int code) {
+    if (panForKey(code, terminalRows(), terminalCols())) return true;
     int key = translateKeypadKey(code);
     switch (commandFor(key)) {
     case Command::ShowCode: showKeyCode(uint8_t(key)); break;
     case Command::Quit: return false;
-    case Command::Play: {
-        // Playback polls the keyboard once a tick and must never block there.
-        setNoDelay(true);
-        TerminalPlaybackIo io;
-        movie.play(io);
-        break;
-    }
+    case Command::Play: playOnTerminal(movie, playbackOptions, true); break;
     case Command::Next: stepFrame(+1); break;
     case Command::Previous: stepFrame(-1); break;
     case Command::First: showEndFrame(false); break;
@@ -71,14 +60,13 @@ int main(int argc, char** argv) {
     initScreen();
     installStopSignals();
     if (start.play) {
-        // The timeline plays once, then the program ends.
-        TerminalPlaybackIo io;
-        io.keyboard = start.keyboard;
-        movie.play(io);
+        // The timeline plays (with --loop, until ESC or q), then the program ends.
+        playOnTerminal(movie, start.playback, start.keyboard);
         endScreen();
         reraiseStopSignal();
         return 0;
     }
+    playbackOptions = start.playback;
     Clock& clock = systemClock();
     while (!stopSignal()) {
         int code = readKey();

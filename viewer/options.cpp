@@ -1,6 +1,8 @@
 #include "viewer/options.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "movie/movie.h"
 #include "platform/file.h"
@@ -17,6 +19,10 @@ When FILE does not exist and has no extension, FILE.cmv is opened instead.
 options:
   -p, --play       play FILE's timeline at once and end when it is over;
                    standard input need not be a terminal
+  --speed X        play at X times the normal speed (1/8 to 16, e.g. 2, 0.5)
+  --start T        start playing at tick T (10 ms each), or at T seconds
+                   when T ends in "s" (2.5s)
+  --loop           play the timeline again and again, until ESC or q
   -h, --help       show this help and end
   -V, --version    show the version and end
 
@@ -25,7 +31,17 @@ keys:
   Home End         first / last frame
   g                load a movie: type its name, then Enter (ESC cancels)
   p                play the timeline; Enter, space, ESC or q skips to its end
+  Up Down PgUp PgDn, Shift+-> Shift+<-
+                   move the view when the terminal is smaller than 80 x 25
   ESC  or  q       quit
+
+keys while playing:
+  p                pause / resume
+  . ,              while paused: next / previous change of screen
+  -> <-            5 seconds forward / back
+  0 ... 9          jump to 0 %, 10 %, ... 90 % of the timeline
+  Home             back to the start
+  + - =            double / halve / normal speed
 
 exit status: 0 success, 1 FILE cannot be loaded or no usable terminal,
 2 a bad command line
@@ -53,13 +69,73 @@ bool writeAll(FILE* out, const std::string& text) {
     return std::fflush(out) == 0 && written;
 }
 
+// The value of long option `name` in `args[i]`: after "=" in the same
+// argument, or the next argument (then consumed). False when there is none.
+bool optionValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                 std::string& value) {
+    const std::string& arg = args[i];
+    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (i + 1 >= args.size()) return false;
+    value = args[++i];
+    return true;
+}
+
+// A decimal number with at most `maxDecimals` digits after its point, as a
+// whole number of 10^-maxDecimals; false for anything else or above `limit`
+// in those units.
+bool parseFixed(const std::string& text, int maxDecimals, int64_t limit, int64_t& scaled) {
+    int64_t whole = 0, fraction = 0;
+    int decimals = -1; // -1: no point yet
+    bool digits = false;
+    for (char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        digits = true;
+        if (decimals >= 0) {
+            if (++decimals > maxDecimals) return false;
+            fraction = fraction * 10 + (c - '0');
+        } else {
+            whole = whole * 10 + (c - '0');
+            if (whole > limit) return false;
+        }
+    }
+    if (!digits) return false;
+    for (int d = std::max(decimals, 0); d < maxDecimals; ++d) fraction *= 10;
+    int64_t scale = 1;
+    for (int d = 0; d < maxDecimals; ++d) scale *= 10;
+    scaled = whole * scale + fraction;
+    return scaled <= limit;
+}
+
 } // namespace
+
+bool parseSpeed(const std::string& text, double& speed) {
+    // Thousandths: 1/8 is exactly 0.125.
+    int64_t milli = 0;
+    if (!parseFixed(text, 3, int64_t(MAX_SPEED * 1000), milli) || milli < int64_t(MIN_SPEED * 1000))
+        return false;
+    speed = double(milli) / 1000;
+    return true;
+}
+
+bool parseStartTick(const std::string& text, int64_t& tick) {
+    if (!text.empty() && text.back() == 's')
+        return parseFixed(text.substr(0, text.size() - 1), 2, INT32_MAX, tick);
+    return parseFixed(text, 0, INT32_MAX, tick);
+}
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool optionsEnded = false;
     bool fileGiven = false;
-    for (const std::string& arg : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
         if (!isOption) {
             if (fileGiven) return usage("one movie at a time: unexpected '" + arg + "'");
@@ -73,9 +149,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (arg[1] == '-') {
+            std::string value;
+            auto takes = [&](const char* name) {
+                std::string n = name;
+                return arg == n || arg.compare(0, n.size() + 1, n + "=") == 0;
+            };
             if (arg == "--play")
                 line.play = true;
-            else if (arg == "--help")
+            else if (arg == "--loop")
+                line.playback.loop = true;
+            else if (takes("--speed")) {
+                if (!optionValue(args, i, "--speed", value)) return usage("--speed needs a value");
+                if (!parseSpeed(value, line.playback.speed))
+                    return usage("--speed '" + value + "' is not a speed from 1/8 (0.125) to 16");
+            } else if (takes("--start")) {
+                if (!optionValue(args, i, "--start", value)) return usage("--start needs a value");
+                if (!parseStartTick(value, line.playback.startTick))
+                    return usage("--start '" + value + "' is not a tick or a time in seconds (2.5s)");
+            } else if (arg == "--help")
                 line.action = CommandLine::Action::Help;
             else if (arg == "--version")
                 line.action = CommandLine::Action::Version;
@@ -164,6 +255,7 @@ ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target,
         return start;
     }
     start.play = line.play;
+    start.playback = line.playback;
     start.keyboard = s.stdinIsTerminal;
     return start;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class Movie;
+#include "movie/movie.h"
 
 // Exit statuses of cellcine.
 inline constexpr int VIEWER_EXIT_OK = 0;
@@ -19,15 +19,25 @@ struct CommandLine {
     enum class Action { View, Help, Version, Usage };
     Action action = Action::View;
     bool play = false;
-    std::string file;  // empty: no movie named
-    std::string error; // for Usage: what is wrong, without the program name
+    PlaybackOptions playback; // --speed, --start, --loop
+    std::string file;         // empty: no movie named
+    std::string error;        // for Usage: what is wrong, without the program name
 };
 
-// Parses the arguments after the program name: [-p|--play] [-h|--help]
-// [-V|--version] [--] [FILE]. Short options may be bundled ("-pV"). Help and
-// version win over anything after them; an unknown option, a second FILE, an
-// empty FILE or --play without a FILE is a usage error.
+// Parses the arguments after the program name: [-p|--play] [--speed X]
+// [--start T|Ns] [--loop] [-h|--help] [-V|--version] [--] [FILE]. Short
+// options may be bundled ("-pV"); --speed and --start take their value as the
+// next argument or after "=". Help and version win over anything after them;
+// an unknown option, a bad or missing value, a second FILE, an empty FILE or
+// --play without a FILE is a usage error.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// A speed for --speed: a decimal number from 1/8 to 16 ("2", "0.5"); false
+// for anything else.
+bool parseSpeed(const std::string& text, double& speed);
+// A tick for --start: whole ticks ("250") or seconds with up to two decimals
+// ("2.5s"), at most the largest 32-bit tick; false for anything else.
+bool parseStartTick(const std::string& text, int64_t& tick);
 
 // The --help text: usage, options, keys and exit statuses.
 const char* helpText();
@@ -56,6 +66,7 @@ std::string refusalFor(const Surroundings& s, bool play);
 struct ViewerStart {
     int exitStatus = -1; // 0 or more: end now with this status
     bool play = false;
+    PlaybackOptions playback;
     bool keyboard = true; // false: standard input is not a terminal, read no keys
 };
 

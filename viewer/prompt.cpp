@@ -5,6 +5,7 @@
 
 #include "movie/movie.h"
 #include "platform/signals.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/name.h"
@@ -15,6 +16,13 @@ namespace {
 
 constexpr int NAME_ROW = 1;
 constexpr int NAME_COL = 24;
+
+// Moves the curses cursor to where the terminal shows buffer cell (row 1,
+// column 24); false when it does not show it.
+bool moveToName() {
+    int row = NAME_ROW, col = NAME_COL;
+    return terminalPositionOf(LINES, COLS, row, col) && wmove(stdscr, row, col) != ERR;
+}
 
 // Draws the prompt: the question through the screen buffer, then the name
 // typed so far at row 1, column 24, with the cursor after it. False when the
@@ -27,7 +35,7 @@ bool drawPrompt(const std::string& typed) {
     setCursor(1, 2);
     putString("What is the filename?");
     flushScreen();
-    if (wmove(stdscr, NAME_ROW, NAME_COL) == ERR) return false;
+    if (!moveToName()) return false;
     applyAttribute(7, 0, 1);
     waddstr(stdscr, typed.c_str());
     wclrtoeol(stdscr);
@@ -55,7 +63,7 @@ Entry readName(NameEditor& editor) {
         case NameEditor::Outcome::Cancelled: return Entry::Cancelled;
         case NameEditor::Outcome::Editing: break;
         }
-        if (wmove(stdscr, NAME_ROW, NAME_COL) == ERR) continue;
+        if (!moveToName()) continue;
         waddstr(stdscr, editor.text().c_str());
         wclrtoeol(stdscr);
         wrefresh(stdscr);

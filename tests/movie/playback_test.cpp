@@ -219,7 +219,7 @@ TEST_F(PlaybackTest, SkipKeysAreEnterSpaceEscAndQ) {
         {0x11B, false},  // ... or in ESC (F19, Shift+F7 on xterm)
         {0x171, false},  // ... or in "q"
         {0x11CB, false}, // keypad Enter as defined for the viewer: not translated here
-        {13, false},     {'p', false}, {'Q', false},   {0x157, false}, // curses' own keypad Enter
+        {13, false},     {'x', false}, {'Q', false},   {0x157, false}, // curses' own keypad Enter
         {-1, false},     {-2, false},  {0x100, false},
     };
     for (const Case& c : cases) {
