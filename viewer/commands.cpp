@@ -14,6 +14,12 @@ Command commandFor(int key) {
     case KEY_CODE_HOME: return Command::First;
     case KEY_CODE_END: return Command::Last;
     case 'g': return Command::Load;
+    case KEY_CODE_UP:
+    case KEY_CODE_DOWN:
+    case KEY_CODE_PAGE_UP:
+    case KEY_CODE_PAGE_DOWN:
+    case KEY_CODE_SHIFT_LEFT:
+    case KEY_CODE_SHIFT_RIGHT: return Command::Pan;
     default: break;
     }
     if (key < 0 || key > LAST_BUILTIN_KEY) return Command::None;

@@ -31,7 +31,6 @@ void showKeyCode(uint8_t key) {
 
 // Acts on one key press (a readKey code); returns false when the viewer should end.
 bool handleKey(int code) {
-    if (panForKey(code, terminalRows(), terminalCols())) return true;
     int key = translateKeypadKey(code);
     switch (commandFor(key)) {
     case Command::ShowCode: showKeyCode(uint8_t(key)); break;
@@ -42,6 +41,7 @@ bool handleKey(int code) {
     case Command::First: showEndFrame(false); break;
     case Command::Last: showEndFrame(true); break;
     case Command::Load: promptAndLoad(); break;
+    case Command::Pan: panForKey(key, terminalRows(), terminalCols()); break;
     case Command::None: break;
     }
     return true;
