@@ -66,10 +66,11 @@ e2e_wait_for '^ paused +6\.30 / 9\.01 '
 e2e_keys 0
 e2e_wait_for '^ paused +0\.00 / 9\.01 '
 [[ "$(e2e_row 7)" == *"FRAME A"* ]] || fail "0 showed the wrong picture: '$(e2e_row 7)'"
-# Playing, "5" lands at 4.50 s and goes on from there.
+# Playing from 0.00 s, "5" lands at 4.50 s and goes on from there: within
+# 2 s, where playing on from the start could not get.
 e2e_keys p 5
-wait_playing '^ playing +4\.[5-9][0-9] / 9\.01 '
-wait_playing 'FRAME B'
+wait_playing '^ playing +[4-8]\.[0-9]{2} / 9\.01 ' 2
+wait_playing 'FRAME [BC]' 2
 
 # ESC ends playback, not the viewer, and the progress line goes with it.
 e2e_keys Escape

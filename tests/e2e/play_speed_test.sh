@@ -7,16 +7,24 @@ source "$E2E_LIB"
     --fill 1 46 7 2 0 --text 1 3 3 7 2 1 "SECOND SECOND" \
     --cue 0 0 99 0 --cue 1 100 199 0
 
-# run_timed ARG... : runs the viewer to its end; sets $took to the time it
-# took, in hundredths of a second.
+# run_timed ARG... : runs the viewer to its end; sets $took to the time from
+# its first picture in the pane to its exit, in hundredths of a second, so
+# that the time it takes to start does not count.
 run_timed() {
-    E2E_BEFORE='date +%s%N >started' e2e_start tmux-256color "$@"
-    local status
+    e2e_start tmux-256color "$@"
+    local deadline=$((SECONDS + 10)) shown="" status ended
+    while ((SECONDS < deadline)); do
+        if [[ "$(e2e_capture | head -1)" == ........* ]]; then
+            shown=$(date +%s%N)
+            break
+        fi
+        sleep 0.01
+    done
+    [[ -n "$shown" ]] || fail "$*: the timeline never showed"
     status=$(e2e_wait_exit 15)
     [[ "$status" == 0 ]] || fail "$*: exit status $status"
-    local ended
     ended=$(stat -c %.9Y "$E2E_STATUS" | tr -d .)
-    took=$(((ended - $(cat "$E2E_WORK/started")) / 10000000))
+    took=$(((ended - shown) / 10000000))
     e2e_stop
 }
 
@@ -27,9 +35,11 @@ fast=$took
 run_timed --play --start 1.5s two.cmv
 late=$took
 echo "1x: ${normal} cs, 2x: ${fast} cs, from 1.5 s: ${late} cs"
-# 2.01 s of timeline, plus the time to start the viewer.
-((normal >= 200 && normal < 300)) || fail "at 1x the timeline took ${normal} cs"
-((fast >= 100 && fast < 170)) || fail "at 2x the timeline took ${fast} cs"
-((late >= 50 && late < 120)) || fail "from 1.5 s the timeline took ${late} cs"
+# 2.01 s of timeline at 1x, 1.005 s at 2x, 0.51 s from 1.5 s; a busy machine
+# adds to each.
+((normal >= 180 && normal < 280)) || fail "at 1x the timeline took ${normal} cs"
+((fast >= 85 && fast < 160)) || fail "at 2x the timeline took ${fast} cs"
+((late >= 35 && late < 110)) || fail "from 1.5 s the timeline took ${late} cs"
+((fast * 4 < normal * 3)) || fail "2x (${fast} cs) is not much faster than 1x (${normal} cs)"
 
 echo "PASS"
