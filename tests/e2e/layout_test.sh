@@ -82,6 +82,11 @@ e2e_keys p
 e2e_wait_for '^ paused +[0-9.]+ / 9\.01 .*→$'
 e2e_keys p
 e2e_wait_for '^:{59}→$'
+# Panning works while playing too.
+e2e_keys NPage
+e2e_wait_for '^↑:{58}→$'
+e2e_keys PPage
+e2e_wait_for '^:{59}→$'
 # One cell: its mark, or a blank where curses cannot write the last cell of
 # a one-column terminal; never what was there before.
 e2e_tmux resize-window -x 1 -y 1
