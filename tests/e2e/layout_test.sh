@@ -80,13 +80,14 @@ e2e_wait_for '^:{59}→$'
 # No row to spare: the progress line shows on the top row while paused only.
 e2e_keys p
 e2e_wait_for '^ paused +[0-9.]+ / 9\.01 .*→$'
+# The first picture (":") or, after 2 s, the second (";").
 e2e_keys p
-e2e_wait_for '^:{59}→$'
-# Panning works while playing too.
+e2e_wait_for '^[:;]{59}→$'
+# Panning works while playing too: Page Down brings screen row 5 to the top.
 e2e_keys NPage
-e2e_wait_for '^↑:{58}→$'
+e2e_wait_for '^↑[:;]{4}PLAY (ONE|TWO)[:;]{46}→$'
 e2e_keys PPage
-e2e_wait_for '^:{59}→$'
+e2e_wait_for '^[:;]{59}→$'
 # One cell: its mark, or a blank where curses cannot write the last cell of
 # a one-column terminal; never what was there before.
 e2e_tmux resize-window -x 1 -y 1
