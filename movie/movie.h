@@ -35,6 +35,26 @@ struct StringTable {
     bool operator==(const StringTable&) const = default;
 };
 
+// The speeds playback runs at: 1/8x to 16x.
+inline constexpr double MIN_SPEED = 0.125;
+inline constexpr double MAX_SPEED = 16;
+
+// How a playback starts.
+struct PlaybackOptions {
+    double speed = 1;      // MIN_SPEED to MAX_SPEED
+    int64_t startTick = 0; // the first tick shown; past the end means the last tick
+    bool loop = false;     // start again at the end, until ESC or "q"
+};
+
+// Where a playback is, for a progress display.
+struct PlaybackState {
+    int64_t tick = 0;  // the tick on screen
+    int64_t ticks = 1; // ticks in the whole timeline
+    bool paused = false;
+    double speed = 1;
+    bool operator==(const PlaybackState&) const = default;
+};
+
 // What playback needs from the outside world: time, keys and the display.
 class PlaybackIo {
   public:
@@ -43,8 +63,12 @@ class PlaybackIo {
     virtual Clock& clock() = 0;
     // One key poll without waiting: a key code, or a negative value for none.
     virtual int pollKey() = 0;
-    // Shows the screen buffer.
+    // The screen buffer has changed: show it, at the latest by the next
+    // showState, which follows every flush within the same tick.
     virtual void flush() = 0;
+    // Where playback is; given after every tick drawn and every pause,
+    // jump or change of speed.
+    virtual void showState(const PlaybackState&) {}
     // True once the program has been asked to end (a signal).
     virtual bool stopRequested() { return false; }
 };
@@ -67,8 +91,14 @@ class Movie {
     bool load(const char* name, std::string* why = nullptr);
     // Replaces the whole movie with `data` (at most MAX_FRAMES frames).
     void take(MovieData&& data);
-    // Runs the timeline until the last cue has ended or a skip key is pressed.
-    void play(PlaybackIo& io);
+    // Runs the timeline over whatever the screen buffer holds until the last
+    // cue has ended or a skip key is pressed (with `loop`, until ESC or "q").
+    // While it runs: "p" pauses, "." and "," step to the next and previous
+    // change of screen while paused, Right and Left jump 500 ticks, "0"-"9"
+    // to 0-90 % of the timeline, Home to its start; "+", "-" and "=" double,
+    // halve and reset the speed. A jump shows exactly the screen playing
+    // without a break from tick 0 would show.
+    void play(PlaybackIo& io, const PlaybackOptions& options = {});
 };
 
 // The program's movie: an empty one-frame 80 x 25 movie until a load.

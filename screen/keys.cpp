@@ -119,8 +119,6 @@ void defineKeypadKeys() {
     }
 }
 
-int terminalRows() { return LINES; }
-
 void setNoDelay(bool on) { nodelay(stdscr, on ? TRUE : FALSE); }
 
 bool isResizeKey(int code) { return code == KEY_RESIZE; }

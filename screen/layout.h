@@ -1,6 +1,12 @@
 // Where the 80 x 25 screen buffer goes on a terminal of any size, and the
 // lines shown around it. Pure memory: the terminal driver asks composeScreen
 // for the whole terminal picture at every flush.
+//
+// A terminal larger than the screen shows it centred, blank around it, with
+// the lines below it on the rows under it. A smaller one shows a window onto
+// it that the viewer pans (panBy), starting at the top left; a mark in a
+// corner of the window points to where more lies: top left up, top right
+// right, bottom right down, bottom left left.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +24,22 @@ struct SideLine {
     uint8_t bright = 0;
 };
 
+// The part of the screen buffer a terminal shows, and where.
+struct ScreenWindow {
+    int termTop = 0, termLeft = 0; // terminal position of the window's first cell
+    int row = 0, col = 0;          // the buffer cell shown there
+    int rows = 0, cols = 0;        // buffer rows and columns shown (0 on an empty terminal)
+    bool operator==(const ScreenWindow&) const = default;
+};
+
+// The window for a terminal of termRows x termCols, after the pans so far.
+ScreenWindow screenWindow(int termRows, int termCols);
+// Moves the window by dRows and dCols buffer cells, as far as the terminal
+// leaves any of the screen unseen that way.
+void panBy(int dRows, int dCols, int termRows, int termCols);
+// Puts the window back at the top left.
+void resetPan();
+
 // Shows `lines` on the terminal rows just below the screen, the first line on
 // the first row below, as far as the terminal has rows for them.
 void setLinesBelow(std::vector<SideLine> lines);
@@ -25,7 +47,7 @@ void setLinesBelow(std::vector<SideLine> lines);
 int spareRowsBelow(int termRows);
 
 // The whole terminal picture for a terminal of termRows x termCols: the
-// buffer `screen` at its place and the lines below it.
+// buffer `screen` at its place, the corner marks and the lines below it.
 void composeScreen(const Frame& screen, int termRows, int termCols, Canvas& out);
 // The terminal position (row, col) of buffer cell (row, col), for the
 // cursor; false when that cell is not on the terminal.

@@ -14,6 +14,9 @@
 static_assert(KEY_CODE_LEFT == KEY_LEFT && KEY_CODE_RIGHT == KEY_RIGHT && KEY_CODE_HOME == KEY_HOME &&
               KEY_CODE_END == KEY_END && KEY_CODE_BACKSPACE == KEY_BACKSPACE && KEY_CODE_ENTER == KEY_ENTER &&
               KEY_CODE_RESIZE == KEY_RESIZE && LAST_BUILTIN_KEY == KEY_MAX);
+static_assert(KEY_CODE_UP == KEY_UP && KEY_CODE_DOWN == KEY_DOWN && KEY_CODE_PAGE_UP == KEY_PPAGE &&
+              KEY_CODE_PAGE_DOWN == KEY_NPAGE && KEY_CODE_SHIFT_LEFT == KEY_SLEFT &&
+              KEY_CODE_SHIFT_RIGHT == KEY_SRIGHT);
 
 namespace {
 
@@ -186,5 +189,9 @@ void flushScreen() {
     composeScreen(screenCells, LINES, COLS, composed);
     presentCanvas(composed);
 }
+
+int terminalRows() { return LINES; }
+
+int terminalCols() { return COLS; }
 
 void forgetFlushedScreen() { flushedKnown = false; }

@@ -17,6 +17,12 @@ inline constexpr int KEY_CODE_END = 0550;
 inline constexpr int KEY_CODE_BACKSPACE = 0407;
 inline constexpr int KEY_CODE_ENTER = 0527;
 inline constexpr int KEY_CODE_RESIZE = 0632;
+inline constexpr int KEY_CODE_UP = 0403;
+inline constexpr int KEY_CODE_DOWN = 0402;
+inline constexpr int KEY_CODE_PAGE_UP = 0523;
+inline constexpr int KEY_CODE_PAGE_DOWN = 0522;
+inline constexpr int KEY_CODE_SHIFT_LEFT = 0611;
+inline constexpr int KEY_CODE_SHIFT_RIGHT = 0622;
 
 // The first of the colour pairs for bright foregrounds, above the 64 pairs of
 // colours 0-7.
@@ -48,6 +54,9 @@ void flushScreen();
 // Shows `canvas`, the terminal's whole picture at its current size, changing
 // only the cells that differ from what the last present left there.
 void presentCanvas(const Canvas& canvas);
+// The terminal's size in rows and columns, as curses last learnt it.
+int terminalRows();
+int terminalCols();
 // Makes the next flush copy every cell: for after anything but flushScreen
 // has drawn into stdscr, or resized it.
 void forgetFlushedScreen();
@@ -64,8 +73,6 @@ TypedKey waitTypedKey();
 // True once the terminal has hung up (closed, or its pty's other side gone);
 // the hang-up is then recorded as a SIGHUP (see platform/signals.h).
 bool terminalHungUp();
-// The terminal's rows as curses last saw them.
-int terminalRows();
 // Turns stdscr's no-delay mode on or off.
 void setNoDelay(bool on);
 // True when `code` reports a terminal resize rather than a key press.

@@ -17,6 +17,12 @@ Command commandFor(int key) {
     case '>': return Command::NextFile;
     case '<': return Command::PreviousFile;
     case 'i': return Command::Info;
+    case KEY_CODE_UP:
+    case KEY_CODE_DOWN:
+    case KEY_CODE_PAGE_UP:
+    case KEY_CODE_PAGE_DOWN:
+    case KEY_CODE_SHIFT_LEFT:
+    case KEY_CODE_SHIFT_RIGHT: return Command::Pan;
     default: break;
     }
     if (key < 0 || key > LAST_BUILTIN_KEY) return Command::None;

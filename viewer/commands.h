@@ -14,10 +14,11 @@ enum class Command {
     NextFile,     // >
     PreviousFile, // <
     Info,         // i
+    Pan,          // Up, Down, Page Up, Page Down, Shift+Left, Shift+Right: move the view
 };
 
 // The command for key `key`: a key code as the terminal driver reads it
 // (see TypedKey), after keypad translation. Curses function keys act only
-// as Left, Right, Home and End; any other whose code's low byte is 128 or
-// more shows that byte. Codes above curses' own range act not at all.
+// as Left, Right, Home, End and the pan keys; any other whose code's low
+// byte is 128 or more shows that byte. Codes above curses' own range act not at all.
 Command commandFor(int key);

@@ -14,7 +14,9 @@
 #include "viewer/info_panel.h"
 #include "viewer/name.h"
 #include "viewer/options.h"
+#include "viewer/player.h"
 #include "viewer/playlist.h"
+#include "viewer/progress_line.h"
 #include "viewer/prompt.h"
 #include "viewer/side_lines.h"
 #include "viewer/view.h"
@@ -28,22 +30,8 @@ Playlist playlist;
 ImportSettings importSettings;
 // Whether the "i" panel shows, until the next key press.
 bool infoShown = false;
-
-// Playback's view of the real terminal, clock and signals.
-class TerminalPlaybackIo final : public PlaybackIo {
-  public:
-    bool keyboard = true; // false: standard input is no terminal, so no key is read
-    bool quit = false;    // ESC or q ended the playback
-    Clock& clock() override { return systemClock(); }
-    int pollKey() override {
-        int key = keyboard ? readKey() : NO_KEY;
-        quit = quit || key == 27 || key == 'q';
-        return key;
-    }
-    void flush() override { flushScreen(); }
-    // A key poll that finds the terminal hung up records it as SIGHUP.
-    bool stopRequested() override { return stopSignal() != 0; }
-};
+// How "p" plays: the options from the command line.
+PlaybackOptions playbackOptions;
 
 // Shows a key byte of 128 or more until the next key press.
 void showKeyCode(uint8_t key) {
@@ -99,13 +87,7 @@ bool handleKey(int code) {
     switch (commandFor(key)) {
     case Command::ShowCode: showKeyCode(uint8_t(key)); break;
     case Command::Quit: return false;
-    case Command::Play: {
-        // Playback polls the keyboard once a tick and must never block there.
-        setNoDelay(true);
-        TerminalPlaybackIo io;
-        movie.play(io);
-        break;
-    }
+    case Command::Play: playOnTerminal(movie, playbackOptions, true); break;
     case Command::Next: stepFrame(+1); break;
     case Command::Previous: stepFrame(-1); break;
     case Command::First: showEndFrame(false); break;
@@ -114,6 +96,7 @@ bool handleKey(int code) {
     case Command::NextFile: stepFile(+1); break;
     case Command::PreviousFile: stepFile(-1); break;
     case Command::Info: infoShown = true; break;
+    case Command::Pan: panForKey(key, terminalRows(), terminalCols()); break;
     case Command::None: break;
     }
     return true;
@@ -124,18 +107,18 @@ Surroundings probeSurroundings() {
     return {isatty(STDOUT_FILENO) == 1, isatty(STDIN_FILENO) == 1, terminalTypeProblem()};
 }
 
-// Plays the list in order (again and again with `loop`) until it ends, or
+// Plays the list in order (again and again with --loop) until it ends, or
 // until ESC or q; Enter or space skips to the next file.
-void playList(bool keyboard, bool loop) {
-    TerminalPlaybackIo io;
-    io.keyboard = keyboard;
+void playList(const PlaybackOptions& options, bool keyboard) {
+    // A list repeats as a whole; a single file's timeline repeats by itself.
+    PlaybackOptions each = options;
+    each.loop = options.loop && !playlist.isList();
     for (;;) {
         showFileLine();
-        movie.play(io);
-        if (io.quit || stopSignal()) return;
+        if (playOnTerminal(movie, each, keyboard) || stopSignal()) return;
         std::string message;
         if (playlist.step(movie, +1, importSettings, message)) continue;
-        if (!loop || !playlist.openFrom(movie, 0, +1, importSettings, message)) return;
+        if (!options.loop || !playlist.openFrom(movie, 0, +1, importSettings, message)) return;
     }
 }
 
@@ -158,10 +141,11 @@ int main(int argc, char** argv) {
     initScreen();
     installStopSignals();
     if (start.play) {
-        playList(start.keyboard, start.loop);
+        playList(start.playback, start.keyboard);
         endViewer();
         return 0;
     }
+    playbackOptions = start.playback;
     Clock& clock = systemClock();
     while (!stopSignal()) {
         int code = readKey();

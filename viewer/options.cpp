@@ -1,7 +1,9 @@
 #include "viewer/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "movie/movie.h"
@@ -25,8 +27,11 @@ and reported on standard error once the viewer ends.
 options:
   -p, --play       play the files' timelines in order at once and end when
                    they are over; standard input need not be a terminal
-      --loop       with --play, play the whole list again and again until
-                   ESC or q
+      --speed X    play at X times the normal speed (1/8 to 16, e.g. 2, 0.5)
+      --start T    start playing at tick T (10 ms each), or at T seconds
+                   when T ends in "s" (2.5s)
+      --loop       play the timeline again and again until ESC or q; with
+                   --play, the whole list
       --hold TICKS         how long art shows, in 10 ms ticks (default 100)
       --wrap pc|terminal   how art wraps at column 80 (default: its own signs)
       --baud N             replay art as it arrives at N bits per second
@@ -42,7 +47,17 @@ keys:
   g                open a file: type its name (Tab completes), then Enter
                    (ESC cancels)
   p                play the timeline; Enter, space, ESC or q skips to its end
+  Up Down PgUp PgDn, Shift+-> Shift+<-
+                   move the view when the terminal is smaller than 80 x 25
   ESC  or  q       quit
+
+keys while playing:
+  p                pause / resume
+  . ,              while paused: next / previous change of screen
+  -> <-            5 seconds forward / back
+  0 ... 9          jump to 0 %, 10 %, ... 90 % of the timeline
+  Home             back to the start
+  + - =            double / halve / normal speed
 
 exit status: 0 success, 1 no FILE can be opened or no usable terminal,
 2 a bad command line
@@ -93,7 +108,52 @@ bool writeAll(FILE* out, const std::string& text) {
     return std::fflush(out) == 0 && written;
 }
 
+// A decimal number with at most `maxDecimals` digits after its point, as a
+// whole number of 10^-maxDecimals; false for anything else or above `limit`
+// in those units.
+bool parseFixed(const std::string& text, int maxDecimals, int64_t limit, int64_t& scaled) {
+    int64_t whole = 0, fraction = 0;
+    int decimals = -1; // -1: no point yet
+    bool digits = false;
+    for (char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        digits = true;
+        if (decimals >= 0) {
+            if (++decimals > maxDecimals) return false;
+            fraction = fraction * 10 + (c - '0');
+        } else {
+            whole = whole * 10 + (c - '0');
+            if (whole > limit) return false;
+        }
+    }
+    if (!digits) return false;
+    for (int d = std::max(decimals, 0); d < maxDecimals; ++d) fraction *= 10;
+    int64_t scale = 1;
+    for (int d = 0; d < maxDecimals; ++d) scale *= 10;
+    scaled = whole * scale + fraction;
+    return scaled <= limit;
+}
+
 } // namespace
+
+bool parseSpeed(const std::string& text, double& speed) {
+    // Thousandths: 1/8 is exactly 0.125.
+    int64_t milli = 0;
+    if (!parseFixed(text, 3, int64_t(MAX_SPEED * 1000), milli) || milli < int64_t(MIN_SPEED * 1000))
+        return false;
+    speed = double(milli) / 1000;
+    return true;
+}
+
+bool parseStartTick(const std::string& text, int64_t& tick) {
+    if (!text.empty() && text.back() == 's')
+        return parseFixed(text.substr(0, text.size() - 1), 2, INT32_MAX, tick);
+    return parseFixed(text, 0, INT32_MAX, tick);
+}
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
@@ -119,10 +179,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 if (name == "--play")
                     line.play = true;
                 else if (name == "--loop")
-                    line.loop = true;
+                    line.playback.loop = true;
                 else
                     line.action = name == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
-            } else if (name == "--hold" || name == "--wrap" || name == "--baud" || name == "--idle-limit") {
+            } else if (name == "--hold" || name == "--wrap" || name == "--baud" || name == "--idle-limit" ||
+                       name == "--speed" || name == "--start") {
                 std::string value;
                 if (eq != std::string::npos)
                     value = arg.substr(eq + 1);
@@ -130,8 +191,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                     value = args[++at];
                 else
                     return usage("option '" + name + "' needs a value");
-                std::string why = takeImportOption(name, value, line.settings);
-                if (!why.empty()) return usage(why);
+                if (name == "--speed") {
+                    if (!parseSpeed(value, line.playback.speed))
+                        return usage("--speed '" + value + "' is not a speed from 1/8 (0.125) to 16");
+                } else if (name == "--start") {
+                    if (!parseStartTick(value, line.playback.startTick))
+                        return usage("--start '" + value + "' is not a tick or a time in seconds (2.5s)");
+                } else {
+                    std::string why = takeImportOption(name, value, line.settings);
+                    if (!why.empty()) return usage(why);
+                }
             } else {
                 return usage("unknown option '" + arg + "'");
             }
@@ -203,8 +272,8 @@ ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, P
         return start;
     }
     start.play = line.play;
+    start.playback = line.playback;
     start.keyboard = s.stdinIsTerminal;
-    start.loop = line.loop;
     start.settings = line.settings;
     return start;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "import/source.h"
+#include "movie/movie.h"
 
-class Movie;
 class Playlist;
 
 // Exit statuses of cellcine.
@@ -22,21 +22,28 @@ struct CommandLine {
     enum class Action { View, Help, Version, Usage };
     Action action = Action::View;
     bool play = false;
-    bool loop = false;              // --loop: with --play, the list plays again and again
+    PlaybackOptions playback;       // --speed, --start, --loop (with --play, the whole list again and again)
     std::vector<std::string> files; // files and folders, in order; none: no movie named
     ImportSettings settings;        // how art and recordings are made into movies
     std::string error;              // for Usage: what is wrong, without the program name
 };
 
-// Parses the arguments after the program name: [-p|--play] [--loop]
-// [--hold TICKS] [--wrap pc|terminal] [--baud N] [--idle-limit SECONDS|none]
-// [-h|--help] [-V|--version] [--] [FILE...]. Short options may be bundled
-// ("-pV"); a value follows its option as the next argument or after "=".
-// Help and version win over anything after them; an unknown option, a bad
-// value, an empty FILE or --play without a FILE is a usage error. Art taller
-// than the screen scrolls (as `cmvtool make --scroll` makes it) unless
-// --baud replays it.
+// Parses the arguments after the program name: [-p|--play] [--speed X]
+// [--start T|Ns] [--loop] [--hold TICKS] [--wrap pc|terminal] [--baud N]
+// [--idle-limit SECONDS|none] [-h|--help] [-V|--version] [--] [FILE...].
+// Short options may be bundled ("-pV"); a value follows its option as the
+// next argument or after "=". Help and version win over anything after them;
+// an unknown option, a bad or missing value, an empty FILE or --play without
+// a FILE is a usage error. Art taller than the screen scrolls (as
+// `cmvtool make --scroll` makes it) unless --baud replays it.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// A speed for --speed: a decimal number from 1/8 to 16 ("2", "0.5"); false
+// for anything else.
+bool parseSpeed(const std::string& text, double& speed);
+// A tick for --start: whole ticks ("250") or seconds with up to two decimals
+// ("2.5s"), at most the largest 32-bit tick; false for anything else.
+bool parseStartTick(const std::string& text, int64_t& tick);
 
 // The --help text: usage, options, keys and exit statuses.
 const char* helpText();
@@ -59,8 +66,8 @@ std::string refusalFor(const Surroundings& s, bool play);
 struct ViewerStart {
     int exitStatus = -1; // 0 or more: end now with this status
     bool play = false;
+    PlaybackOptions playback;
     bool keyboard = true; // false: standard input is not a terminal, read no keys
-    bool loop = false;
     ImportSettings settings;
     std::string message; // for the status line: the first file's warnings, or a failure before it
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/signals.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/completion.h"
@@ -17,6 +18,13 @@ constexpr int NAME_ROW = 1;
 constexpr int NAME_COL = 24;
 constexpr int MATCHES_ROW = 3;
 constexpr int TAB = 9;
+
+// Moves the curses cursor to where the terminal shows buffer cell (row 1,
+// column 24); false when it does not show it.
+bool moveToName() {
+    int row = NAME_ROW, col = NAME_COL;
+    return terminalPositionOf(LINES, COLS, row, col) && wmove(stdscr, row, col) != ERR;
+}
 
 // Draws the prompt: the question and any listed matches through the screen
 // buffer, then the name typed so far at row 1, column 24, with the cursor
@@ -37,7 +45,7 @@ bool drawPrompt(const std::string& typed, const std::vector<std::string>& matche
         putString(lines[i].c_str());
     }
     flushScreen();
-    if (wmove(stdscr, NAME_ROW, NAME_COL) == ERR) return false;
+    if (!moveToName()) return false;
     applyAttribute(7, 0, 1);
     waddstr(stdscr, typed.c_str());
     wclrtoeol(stdscr);
@@ -76,7 +84,7 @@ Entry readName(NameEditor& editor) {
         case NameEditor::Outcome::Cancelled: return Entry::Cancelled;
         case NameEditor::Outcome::Editing: break;
         }
-        if (wmove(stdscr, NAME_ROW, NAME_COL) == ERR) continue;
+        if (!moveToName()) continue;
         waddstr(stdscr, editor.text().c_str());
         wclrtoeol(stdscr);
         wrefresh(stdscr);

@@ -19,16 +19,18 @@ e2e_stable >/dev/null
 e2e_keys ll
 e2e_wait_for 'filename\? small *$'
 e2e_keys Enter
-e2e_wait_for '^ Frame 1 of [0-9]+ '
-row0=$(e2e_row 0)
-[[ "$row0" == " Frame 1 of 5 "* ]] || fail "expected small.cmv to load: '$row0'"
+# The screen is centred: 10 columns and 2 rows in.
+e2e_wait_for '^ {11}Frame 1 of [0-9]+ '
+row0=$(e2e_row 2)
+[[ "$row0" == "           Frame 1 of 5 "* ]] || fail "expected small.cmv to load: '$row0'"
 
-# 20 columns: the input position (column 24) is off the screen, so the
-# prompt loads movie.cmv without waiting for a line.
+# 20 columns: the input position (column 24) is off the window, so the
+# prompt loads movie.cmv without waiting for a line. The mark in the top
+# right corner points to the columns beyond.
 e2e_tmux resize-window -x 20 -y 5
-e2e_wait_for '^ Frame 1 of 5 *$'
+e2e_wait_for '^ Frame 1 of 5 *→$'
 e2e_keys g
-e2e_wait_for '^ Frame 1 of 3 *$'
+e2e_wait_for '^ Frame 1 of 3 *→$'
 e2e_tmux resize-window -x 80 -y 25
 e2e_wait_for '^ Frame 1 of 3       \[\]: Select Frame'
 

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "movie/movie.h"
+#include "movie/seek.h"
 #include "platform/clock.h"
 #include "screen/screen.h"
+#include "screen/terminal.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
@@ -28,6 +30,8 @@ class FakeIo final : public PlaybackIo {
     Clock& clock() override { return fake; }
     int pollKey() override {
         pollTimes.push_back(fake.t);
+        polled.push_back(screenCells);
+        polledStates.push_back(last);
         if (pollTimes.size() >= maxPolls) {
             ADD_FAILURE() << "playback still running after " << maxPolls << " ticks";
             braked = true;
@@ -44,16 +48,24 @@ class FakeIo final : public PlaybackIo {
         auto cost = flushCost.find(flushTicks.size() - 1);
         if (cost != flushCost.end()) fake.t += cost->second;
     }
+    void showState(const PlaybackState& state) override {
+        last = state;
+        states.push_back(state);
+    }
     bool stopRequested() override { return braked || stop; }
 
     VirtualClock fake{START_MS};
-    std::map<size_t, int> keys;           // poll number -> key code
-    std::map<size_t, uint32_t> flushCost; // flush number -> ms it takes
-    std::map<size_t, uint32_t> pollCost;  // poll number -> ms it takes
-    uint32_t everyPollCost = 0;           // ms every key poll takes
-    std::vector<uint32_t> pollTimes;      // clock reading at each key poll
-    std::vector<size_t> flushTicks;       // polls made before each flush
-    std::vector<Frame> shots;             // the screen buffer at each flush
+    std::map<size_t, int> keys;              // poll number -> key code
+    std::map<size_t, uint32_t> flushCost;    // flush number -> ms it takes
+    std::map<size_t, uint32_t> pollCost;     // poll number -> ms it takes
+    uint32_t everyPollCost = 0;              // ms every key poll takes
+    std::vector<uint32_t> pollTimes;         // clock reading at each key poll
+    std::vector<size_t> flushTicks;          // polls made before each flush
+    std::vector<Frame> shots;                // the screen buffer at each flush
+    std::vector<Frame> polled;               // the screen buffer at each key poll
+    std::vector<PlaybackState> states;       // every state shown
+    std::vector<PlaybackState> polledStates; // the state shown last before each key poll
+    PlaybackState last;
     size_t maxPolls = 10000;
     bool stop = false;
     bool braked = false;
@@ -105,10 +117,10 @@ class PlaybackTest : public testing::Test {
         fill(m->frames[2], {'B', 7, 0, 0});
         m->frameCount = 3;
     }
-    // Plays the movie, then checks each tick slept at most once: it blocks
+    // Plays the movie with `options`, then checks each tick slept at most once: it blocks
     // until its deadline instead of polling the clock.
-    void play() {
-        m->play(io);
+    void play(const PlaybackOptions& options = {}) {
+        m->play(io, options);
         EXPECT_LE(io.fake.sleeps, ticks());
     }
     // Polls made, i.e. ticks played.
@@ -221,7 +233,7 @@ TEST_F(PlaybackTest, SkipKeysAreEnterSpaceEscAndQ) {
         {0x11B, false},  // ... or in ESC (F19, Shift+F7 on xterm)
         {0x171, false},  // ... or in "q"
         {0x11CB, false}, // keypad Enter as defined for the viewer: not translated here
-        {13, false},     {'p', false}, {'Q', false},   {0x157, false}, // curses' own keypad Enter
+        {13, false},     {'x', false}, {'Q', false},   {0x157, false}, // curses' own keypad Enter
         {-1, false},     {-2, false},  {0x100, false},
     };
     for (const Case& c : cases) {
@@ -352,6 +364,227 @@ TEST_F(PlaybackTest, StopRequestEndsPlaybackAfterTheCurrentTick) {
     m->cues = {cue(0, 0, 100)};
     play();
     EXPECT_EQ(ticks(), 1u);
+}
+
+// Movies whose screens depend on more than the cue of the moment, each
+// played from a start view of its own.
+struct SeekCase {
+    const char* name;
+    uint32_t width = SCREEN_COLS, height = SCREEN_ROWS;
+    std::vector<Cue> cues;
+    bool bordered = false; // start from a frame view with a "+" border
+};
+
+std::vector<SeekCase> seekCases() {
+    return {
+        {"overlapping, the later listed on top",
+         SCREEN_COLS,
+         SCREEN_ROWS,
+         {cue(0, 0, 20), cue(1, 5, 10), cue(2, 8, 15), cue(1, 0, 3)}},
+        {"transparent blanks over what is beneath",
+         SCREEN_COLS,
+         SCREEN_ROWS,
+         {cue(0, 0, 6), cue(3, 3, 12, CUE_SKIP_BLANKS), cue(1, 10, 14), cue(4, 12, 18, CUE_SKIP_BLANKS)}},
+        {"blanks over the start view",
+         SCREEN_COLS,
+         SCREEN_ROWS,
+         {cue(4, 2, 5, CUE_SKIP_BLANKS), cue(3, 4, 9, CUE_SKIP_BLANKS)}},
+        {"cues ending before others start",
+         SCREEN_COLS,
+         SCREEN_ROWS,
+         {cue(0, 0, 4), cue(1, 9, 12), cue(2, 20, 22), cue(4, 15, 16, CUE_SKIP_BLANKS)}},
+        {"frame -1 and frames outside the store",
+         SCREEN_COLS,
+         SCREEN_ROWS,
+         {cue(-1, 0, 30), cue(1, 5, 9), cue(1000, 2, 20), cue(2, 12, 11), cue(2, -6, 2)}},
+        {"a small movie over its bordered view",
+         40,
+         10,
+         {cue(4, 0, 6, CUE_SKIP_BLANKS), cue(1, 4, 8), cue(3, 7, 16, CUE_SKIP_BLANKS)},
+         true},
+    };
+}
+
+class PlaybackJumpTest : public PlaybackTest {
+  protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        // Frame 3: blank but for a few cells; frame 4: a checkerboard of
+        // solid cells, spaces and zero cells.
+        fill(m->frames[3], {' ', 1, 1, 0});
+        m->frames[3].at(0, 0) = {'*', 2, 3, 1};
+        m->frames[3].at(9, 39) = {'#', 4, 5, 0};
+        m->frames[3].at(24, 79) = {'%', 6, 7, 1};
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            for (int row = 0; row < SCREEN_ROWS; ++row)
+                m->frames[4].at(row, col) = (row + col) % 2 ? Cell{uint8_t('a' + row % 26), 3, 0, 0}
+                                                            : Cell{uint8_t(col % 3 ? ' ' : 0), 5, 5, 1};
+    }
+    // Loads `c` and puts its start view in the buffer.
+    Frame prepare(const SeekCase& c) {
+        m->width = c.width;
+        m->height = c.height;
+        m->cues = c.cues;
+        fill(screenCells, MARK);
+        if (c.bordered) {
+            for (int row = 0; row <= int(c.height); ++row) screenCells.at(row, int(c.width)) = {'+', 0, 0, 1};
+            for (int col = 0; col <= int(c.width); ++col) screenCells.at(int(c.height), col) = {'+', 0, 0, 1};
+            screenCells.at(0, 5) = {'F', 7, 0, 1}; // a status line letter the movie covers
+        }
+        return screenCells;
+    }
+    // The screen after every tick of playback without a break.
+    std::vector<Frame> uninterrupted(const SeekCase& c) {
+        Frame start = prepare(c);
+        io = FakeIo{};
+        play();
+        screenCells = start;
+        return io.polled;
+    }
+};
+
+TEST_F(PlaybackJumpTest, AJumpShowsTheScreenOfPlaybackWithoutABreak) {
+    for (const SeekCase& c : seekCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<Frame> want = uninterrupted(c);
+        Frame start = screenCells;
+        int64_t ticks = int64_t(want.size());
+        TimelinePainter painter(m->frames, MAX_FRAMES, m->width, m->height, m->cues);
+        for (int64_t t = 0; t < ticks; ++t) {
+            SCOPED_TRACE(testing::Message() << "tick " << t);
+            Frame got = start;
+            painter.paint(got, 0, t);
+            ASSERT_TRUE(sameCells(got, want[size_t(t)]));
+            // From any tick to a later one, as playing faster than 1x does.
+            for (int64_t from = 1; from <= t; from += 3) {
+                got = want[size_t(from - 1)];
+                painter.paint(got, from, t);
+                ASSERT_TRUE(sameCells(got, want[size_t(t)])) << "from " << from;
+            }
+            // Starting there, every later tick shows what it always does.
+            prepare(c);
+            io = FakeIo{};
+            play({1, t, false});
+            ASSERT_EQ(io.polled.size(), size_t(ticks - t));
+            for (size_t k = 0; k < io.polled.size(); ++k)
+                ASSERT_TRUE(sameCells(io.polled[k], want[size_t(t) + k])) << "tick " << t + int64_t(k);
+        }
+        // Jumps by key, paused and playing: Home, a digit, Right and Left
+        // all land on the screen of the tick they go to.
+        const std::map<size_t, int> keyRuns[] = {
+            {{2, 'p'},
+             {3, '5'},
+             {4, KEY_CODE_HOME},
+             {5, '9'},
+             {6, KEY_CODE_LEFT},
+             {7, KEY_CODE_RIGHT},
+             {8, 'p'}},
+            {{3, '7'}, {4, KEY_CODE_HOME}, {6, '3'}},
+        };
+        for (const auto& keys : keyRuns) {
+            prepare(c);
+            io = FakeIo{};
+            io.keys = keys;
+            play();
+            ASSERT_EQ(io.polled.size(), io.polledStates.size());
+            for (size_t k = 0; k < io.polled.size(); ++k)
+                ASSERT_TRUE(sameCells(io.polled[k], want[size_t(io.polledStates[k].tick)]))
+                    << "poll " << k << " at tick " << io.polledStates[k].tick;
+        }
+    }
+}
+
+TEST_F(PlaybackJumpTest, KeysMoveThroughTheTimeline) {
+    // Ticks 0-2000 (2001 in all); keys while paused.
+    m->cues = {cue(0, 0, 1999)};
+    io.keys = {{0, 'p'},           {1, '5'}, {2, KEY_CODE_RIGHT}, {3, KEY_CODE_LEFT}, {4, KEY_CODE_HOME},
+               {5, KEY_CODE_LEFT}, {6, '9'}, {7, KEY_CODE_RIGHT}, {8, '0'},           {9, 'q'}};
+    play();
+    std::vector<int64_t> ticks;
+    for (size_t k = 1; k < io.polledStates.size(); ++k) ticks.push_back(io.polledStates[k].tick);
+    // "q" then skips to the last cue tick as ever, and the closing tick ends it.
+    EXPECT_EQ(ticks, (std::vector<int64_t>{0, 1000, 1500, 1000, 0, 0, 1800, 2000, 0, 1999, 2000}));
+}
+
+TEST_F(PlaybackJumpTest, PeriodAndCommaStepToTheNextAndPreviousChangeOfScreenWhilePaused) {
+    // The screen changes at 0, 20 and 30: ticks 10-15 redraw frame 0, and
+    // nothing else ends with a change.
+    m->cues = {cue(0, 0, 5), cue(0, 10, 15), cue(1, 20, 25), cue(2, 30, 32)};
+    io.keys = {{0, '.'}, {1, 'p'}, {2, '.'}, {3, '.'}, {4, '.'},
+               {5, ','}, {6, ','}, {7, ','}, {8, '.'}, {9, 'q'}};
+    play();
+    std::vector<int64_t> ticks;
+    for (size_t k = 1; k < io.polledStates.size(); ++k) ticks.push_back(io.polledStates[k].tick);
+    // "." while playing does nothing: tick 1 plays.
+    EXPECT_EQ(ticks, (std::vector<int64_t>{1, 1, 20, 30, 30, 20, 0, 0, 20, 32, 33}));
+}
+
+TEST_F(PlaybackTest, PauseHoldsTheTickWhileTimePasses) {
+    m->cues = {cue(0, 0, 99)};
+    io.keys = {{3, 'p'}, {30, 'p'}};
+    play();
+    // Ticks 0-3 play, 27 polls 10 ms apart find the playback paused on tick
+    // 3, then ticks 4-100 play on from the resume.
+    ASSERT_EQ(ticks(), 4u + 27u + 97u);
+    for (size_t k = 4; k <= 30; ++k) {
+        EXPECT_EQ(io.polledStates[k].tick, 3) << k;
+        EXPECT_TRUE(io.polledStates[k].paused) << k;
+        EXPECT_EQ(io.pollTimes[k], START_MS + 40 + 10 * (k - 3)) << k;
+    }
+    EXPECT_EQ(io.flushTicks.size(), 100u); // no flush while paused
+    EXPECT_EQ(io.pollTimes.back(), START_MS + 1010 + 270);
+    EXPECT_FALSE(io.polledStates.back().paused);
+}
+
+TEST_F(PlaybackTest, SpeedChangesHowFastTicksAdvance) {
+    struct Case {
+        double speed;
+        std::map<size_t, int> keys;
+        uint32_t endMs;    // when playback returns
+        double shownAtEnd; // the speed in the last state
+    } cases[] = {
+        {1, {}, 1010, 1},
+        {2, {}, 510, 2}, // every 10 ms, the screen of the tick then due
+        {16, {}, 80, 16},
+        {0.5, {}, 2020, 0.5},
+        {0.125, {}, 8080, 0.125},
+        // 1x for ticks 0-9, then 2x from the 10th poll: the 90 ticks left in 450 ms.
+        {1, {{9, '+'}}, 100 + 460, 2},
+        {1, {{0, '+'}, {1, '+'}, {2, '+'}, {3, '+'}, {4, '+'}, {5, '+'}}, 0, 16},
+        {1, {{0, '-'}, {1, '-'}, {2, '-'}, {3, '-'}, {4, '-'}, {5, '='}}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", " << c.keys.size() << " keys");
+        io = FakeIo{};
+        io.keys = c.keys;
+        m->cues = {cue(0, 0, 99)};
+        play({c.speed, 0, false});
+        if (c.endMs) EXPECT_EQ(io.pollTimes.back() - START_MS, c.endMs);
+        EXPECT_EQ(io.states.back().speed, c.shownAtEnd);
+        EXPECT_EQ(io.states.back().tick, 100);
+        // Ticks only go forward, however many a step skips.
+        for (size_t k = 1; k < io.polledStates.size(); ++k)
+            EXPECT_GE(io.polledStates[k].tick, io.polledStates[k - 1].tick);
+    }
+}
+
+TEST_F(PlaybackTest, LoopStartsAgainFromTheStartViewUntilEscOrQ) {
+    fill(m->frames[3], {0, 0, 0, 0});
+    m->frames[3].at(2, 2) = {'*', 2, 3, 1};
+    m->cues = {cue(3, 1, 2, CUE_SKIP_BLANKS)};
+    for (int quit : {27, int('q')}) {
+        io = FakeIo{};
+        fill(screenCells, MARK);
+        // Space skips to the end of a pass; the loop goes on.
+        io.keys = {{0, ' '}, {9, quit}};
+        play({1, 0, true});
+        std::vector<int64_t> ticks;
+        for (const PlaybackState& s : io.polledStates) ticks.push_back(s.tick);
+        EXPECT_EQ(ticks, (std::vector<int64_t>{0, 2, 3, 0, 1, 2, 3, 0, 1, 2}));
+        // Tick 0 of each pass shows the start view again.
+        EXPECT_TRUE(sameCells(io.polled[3], filled(MARK)));
+        EXPECT_FALSE(sameCells(io.polled[2], filled(MARK)));
+    }
 }
 
 } // namespace

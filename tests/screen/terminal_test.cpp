@@ -210,11 +210,13 @@ TEST_F(TerminalTest, FlushSkipsCellsItLeftUnchangedUntilToldToForget) {
 TEST_F(TerminalTest, FlushSurvivesATerminalSmallerThanTheBuffer) {
     resizeterm(10, 30);
     screenCells.at(5, 5) = {'x', 7, 0, 0};
-    screenCells.at(9, 29) = {'z', 7, 0, 0};
+    screenCells.at(9, 28) = {'z', 7, 0, 0};
     screenCells.at(24, 79) = {'y', 7, 0, 0};
     flushScreen();
     EXPECT_EQ(cursesCellAt(5, 5).wc, L'x');
-    EXPECT_EQ(cursesCellAt(9, 29).wc, L'z') << "off-screen cells must not land on the last visible one";
+    EXPECT_EQ(cursesCellAt(9, 28).wc, L'z');
+    // The last visible cell holds the mark pointing to the rows beyond.
+    EXPECT_EQ(cursesCellAt(9, 29).wc, L'\u2193') << "off-screen cells must not land on the last visible one";
     resizeterm(SCREEN_ROWS, SCREEN_COLS);
 }
 

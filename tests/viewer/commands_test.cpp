@@ -32,8 +32,13 @@ TEST(Commands, EachKeyMapsToItsCommandAndNoOther) {
         {0x82, Command::ShowCode},
         {0x80, Command::ShowCode},
         {0xFF, Command::ShowCode},
-        // ... and so do curses' function keys with such a low byte (Shift+Left).
-        {0x189, Command::ShowCode},
+        // ... and so do curses' function keys with such a low byte (Shift+Home).
+        {0x197, Command::ShowCode},
+        // The keys that move the view (Shift+Left's low byte would show).
+        {KEY_CODE_UP, Command::Pan},
+        {KEY_CODE_PAGE_DOWN, Command::Pan},
+        {KEY_CODE_SHIFT_LEFT, Command::Pan},
+        {KEY_CODE_SHIFT_RIGHT, Command::Pan},
         {KEY_CODE_RESIZE, Command::None},
         // Function keys whose low byte is a command byte do nothing.
         {0x11B, Command::None}, // F19 (Shift+F7): ESC

@@ -89,8 +89,52 @@ TEST(ImportOptions, ReachTheSettingsAndArtScrollsUnlessReplayed) {
     EXPECT_EQ(given.settings.art.hold, 7);
     EXPECT_EQ(given.settings.art.wrap, WrapRule::Terminal);
     EXPECT_EQ(given.settings.timing.idleLimit, 2.5);
-    EXPECT_TRUE(given.loop);
+    EXPECT_TRUE(given.playback.loop);
     EXPECT_TRUE(parseCommandLine({"--idle-limit", "none", "a"}).settings.timing.keepPauses);
+}
+
+TEST(PlaybackOptionsTest, SpeedStartAndLoopTakeTheirValuesOrAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        double speed;
+        int64_t start;
+        bool loop;
+        std::string error; // a part of the usage message; empty when it parses
+    } cases[] = {
+        {{"a"}, 1, 0, false, ""},
+        {{"--speed", "2", "--start", "250", "--loop", "a"}, 2, 250, true, ""},
+        {{"--speed=0.125", "--start=2.5s", "a"}, 0.125, 250, false, ""},
+        {{"--start", "0.07s", "--speed", "16", "-p", "a"}, 16, 7, false, ""},
+        {{"--start", "2147483647", "a"}, 1, 2147483647, false, ""},
+        {{"--start", "21474836.47s", "a"}, 1, 2147483647, false, ""},
+        {{"--speed", "1.5"}, 1.5, 0, false, ""},
+        {{"--speed"}, 1, 0, false, "'--speed' needs a value"},
+        {{"--speed", "0.1", "a"}, 1, 0, false, "'0.1'"},
+        {{"--speed", "17", "a"}, 1, 0, false, "'17'"},
+        {{"--speed", "-2", "a"}, 1, 0, false, "'-2'"},
+        {{"--speed", "0.1255", "a"}, 1, 0, false, "'0.1255'"},
+        {{"--speed=", "a"}, 1, 0, false, "''"},
+        {{"--start", "2147483648", "a"}, 1, 0, false, "'2147483648'"},
+        {{"--start", "1.5", "a"}, 1, 0, false, "'1.5'"},
+        {{"--start", "2.555s", "a"}, 1, 0, false, "'2.555s'"},
+        {{"--start", "s", "a"}, 1, 0, false, "'s'"},
+        {{"--start", "99999999999999999999", "a"}, 1, 0, false, "'99999999999999999999'"},
+        {{"--speedy", "a"}, 1, 0, false, "'--speedy'"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        CommandLine got = parseCommandLine(c.args);
+        if (!c.error.empty()) {
+            EXPECT_EQ(got.action, Action::Usage) << joined;
+            EXPECT_NE(got.error.find(c.error), std::string::npos) << joined << ": " << got.error;
+            continue;
+        }
+        ASSERT_EQ(got.action, Action::View) << joined << ": " << got.error;
+        EXPECT_EQ(got.playback.speed, c.speed) << joined;
+        EXPECT_EQ(got.playback.startTick, c.start) << joined;
+        EXPECT_EQ(got.playback.loop, c.loop) << joined;
+    }
 }
 
 // A scratch directory holding a 3-frame "clip.cmv" and "clip.v2.cmv", a malformed "broken.cmv",

@@ -1,0 +1,61 @@
+#include "viewer/progress_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "movie/timeline.h"
+#include "screen/layout.h"
+#include "screen/terminal.h"
+
+namespace {
+
+constexpr char BAR_DONE = char(0xDB); // full block
+constexpr char BAR_TODO = char(0xB0); // light shade
+// Shift+Left and Shift+Right move the window by this many columns.
+constexpr int PAN_COLS = 10;
+// A bar narrower than this says nothing and is left out.
+constexpr int MIN_BAR = 4;
+
+} // namespace
+
+std::string speedText(double speed) {
+    char text[32];
+    double inverse = 1 / speed;
+    if (speed < 1 && inverse == std::floor(inverse))
+        std::snprintf(text, sizeof text, "1/%gx", inverse);
+    else
+        std::snprintf(text, sizeof text, "%gx", speed);
+    return text;
+}
+
+std::string progressText(const PlaybackState& state, int width) {
+    width = std::clamp(width, 0, SCREEN_COLS);
+    std::string head = std::string(state.paused ? " paused " : " playing") + "  " + tickSeconds(state.tick) +
+                       " / " + tickSeconds(state.ticks) + "  ";
+    std::string tail = state.speed == 1 ? " " : "  " + speedText(state.speed) + " ";
+    int bar = width - int(head.size() + tail.size());
+    std::string line = head;
+    if (bar >= MIN_BAR) {
+        // Full on the last tick played.
+        double done = state.ticks > 1 ? double(state.tick) / double(state.ticks - 1) : 1;
+        int filled = std::clamp(int(std::lround(done * bar)), 0, bar);
+        line += std::string(size_t(filled), BAR_DONE) + std::string(size_t(bar - filled), BAR_TODO);
+    }
+    line += tail;
+    line.resize(size_t(width), ' ');
+    return line;
+}
+
+bool panForKey(int key, int termRows, int termCols) {
+    int page = std::max(1, std::min(termRows, SCREEN_ROWS));
+    switch (key) {
+    case KEY_CODE_UP: panBy(-1, 0, termRows, termCols); return true;
+    case KEY_CODE_DOWN: panBy(1, 0, termRows, termCols); return true;
+    case KEY_CODE_PAGE_UP: panBy(-page, 0, termRows, termCols); return true;
+    case KEY_CODE_PAGE_DOWN: panBy(page, 0, termRows, termCols); return true;
+    case KEY_CODE_SHIFT_LEFT: panBy(0, -PAN_COLS, termRows, termCols); return true;
+    case KEY_CODE_SHIFT_RIGHT: panBy(0, PAN_COLS, termRows, termCols); return true;
+    default: return false;
+    }
+}

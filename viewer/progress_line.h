@@ -1,0 +1,23 @@
+// What the viewer shows of a playback and the keys that move the window onto
+// the screen: pure, no terminal.
+#pragma once
+#include <string>
+
+#include "movie/movie.h"
+
+// Colours of the progress line: bright white on blue.
+inline constexpr uint8_t PROGRESS_FG = 7;
+inline constexpr uint8_t PROGRESS_BG = 1;
+inline constexpr uint8_t PROGRESS_BRIGHT = 1;
+
+// The progress line for `state` in CP437 bytes, exactly `width` columns wide
+// (at most 80): "playing" or "paused", the time on screen and the whole
+// time in seconds, a bar, and the speed when it is not 1x.
+std::string progressText(const PlaybackState& state, int width);
+// A speed as the line shows it: "2x", "1/4x", "1.5x".
+std::string speedText(double speed);
+
+// For a pan key (Up, Down, Page Up, Page Down, Shift+Left, Shift+Right),
+// moves the window onto the screen on a terminal of termRows x termCols and
+// returns true; false for any other key.
+bool panForKey(int key, int termRows, int termCols);
