@@ -285,8 +285,8 @@
     frame(frameShown < 0 ? (by > 0 ? 0 : count - 1) : (frameShown + by + count) % count);
   }
 
-  function frameLoop() {
-    if (!playing) return;
+  // Shows the tick the clock has reached; false once playback has ended.
+  function catchUp() {
     let t = startTick + Math.floor((performance.now() - startTime) * speed / 10);
     if (t >= timeline.duration) {
       if (config.loop) {
@@ -298,8 +298,7 @@
       } else {
         tick = timeline.duration - 1;
         show(timeline.screenAt(tick));
-        pause();
-        return;
+        return false;
       }
     }
     if (t !== tick) {
@@ -307,7 +306,13 @@
       show(timeline.screenAt(tick));
       updateControls();
     }
-    requestAnimationFrame(frameLoop);
+    return true;
+  }
+
+  function frameLoop() {
+    if (!playing) return;
+    if (catchUp()) requestAnimationFrame(frameLoop);
+    else pause();
   }
 
   function play() {
@@ -324,6 +329,7 @@
 
   function pause() {
     if (!playing) return;
+    catchUp();
     playing = false;
     setText();
     updateControls();

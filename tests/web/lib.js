@@ -7,6 +7,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const { pathToFileURL } = require('url');
 const puppeteer = require('puppeteer-core');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -50,7 +51,7 @@ function cmvtool(...args) {
 // page error and dialog, and every CSP violation.
 async function open(browser, file) {
   const page = await browser.newPage();
-  const url = `file://${path.resolve(file)}`;
+  const url = pathToFileURL(path.resolve(file)).href;
   const record = { requests: [], errors: [], dialogs: [], url };
   page.on('request', (r) => {
     if (r.url() !== url && !r.url().startsWith('data:')) record.requests.push(r.url());
