@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "export/picture.h"
+#include "export/picture_export.h"
 #include "import/utf8.h"
 #include "movie/writer.h"
 #include "page_assets.h"
@@ -249,6 +250,10 @@ bool exportHtml(const MovieData& movie, const HtmlOptions& options, const ByteSi
             ok = sink(config);
         } else if (name == "ATLAS") {
             ok = sink(base64(atlas.png));
+        } else if (name == "POSTER") {
+            // The screen the page shows before its movie is decoded, as a text-mode
+            // dump: a character and an attribute byte a cell, row after row.
+            ok = sink(base64(screenToBin(screenAtTick(movie, options.poster))));
         } else if (name == "MOVIE") {
             for (size_t from = 0; ok && from < packed.size(); from += BASE64_CHUNK)
                 ok = sink(base64(std::string_view(packed).substr(from, BASE64_CHUNK)));

@@ -25,7 +25,7 @@
   // The movie file's bytes as frames, cues and string tables; throws on a
   // file that ends early.
   function parseMovie(buffer) {
-    const view = new DataView(buffer);
+    const view = new DataView(buffer), bytes = new Uint8Array(buffer);
     let at = 0;
     const need = (n) => { if (at + n > view.byteLength) throw new Error('the movie data ends early'); };
     const i32 = () => { need(4); const v = view.getInt32(at, true); at += 4; return v; };
@@ -34,21 +34,22 @@
     const u16 = () => { need(2); const v = view.getUint16(at, true); at += 2; return v; };
     const frameCount = i32(), width = u32(), height = u32();
     if (frameCount < 0 || frameCount > MAX_FRAMES) throw new Error('bad frame count');
-    const frames = [];
-    for (let f = 0; f < frameCount; ++f) {
-      need(CELLS * 4);
-      const frame = new Uint16Array(CELLS);
+    // Frames are converted the first time they are drawn.
+    need(frameCount * CELLS * 4);
+    const framesAt = at, cache = new Array(frameCount);
+    const frame = (f) => {
+      if (!(f >= 0 && f < frameCount)) return null;
+      if (cache[f]) return cache[f];
+      const cells = new Uint16Array(CELLS);
       // The file stores cells column after column, 4 bytes each.
-      for (let col = 0; col < COLS; ++col)
-        for (let row = 0; row < ROWS; ++row) {
-          const p = at + (col * ROWS + row) * 4;
-          const ch = view.getUint8(p), fg = view.getUint8(p + 1) & 7, bg = view.getUint8(p + 2) & 7;
-          const attr = fg | (view.getUint8(p + 3) ? 8 : 0) | bg << 4;
-          frame[row * COLS + col] = ch | attr << 8;
+      for (let col = 0, p = framesAt + f * CELLS * 4; col < COLS; ++col)
+        for (let row = 0; row < ROWS; ++row, p += 4) {
+          const attr = (bytes[p + 1] & 7) | (bytes[p + 3] ? 8 : 0) | (bytes[p + 2] & 7) << 4;
+          cells[row * COLS + col] = bytes[p] | attr << 8;
         }
-      frames.push(frame);
-      at += CELLS * 4;
-    }
+      return (cache[f] = cells);
+    };
+    at += frameCount * CELLS * 4;
     const cueCount = i32();
     if (cueCount < 0) throw new Error('bad cue count');
     const cues = [];
@@ -66,7 +67,7 @@
       }
       tables.push(entries);
     }
-    return { frames, width, height, cues, tables };
+    return { frameCount, frame, width, height, cues, tables };
   }
 
   // Bytes from the movie as text: strict UTF-8, else CP437.
@@ -113,7 +114,7 @@
     // Draws cue `i`'s frame over the screen, as one tick of playback does.
     draw(i) {
       const cue = this.movie.cues[i];
-      const frame = this.movie.frames[cue.frame] || ZERO_FRAME;
+      const frame = this.movie.frame(cue.frame) || ZERO_FRAME;
       const skip = (cue.flags & SKIP_BLANKS) !== 0, cells = this.cells;
       for (let row = 0; row < this.rows; ++row)
         for (let col = 0, p = row * COLS; col < this.cols; ++col, ++p) {
@@ -247,7 +248,7 @@
     ui.time.textContent = `${clock(tick)} / ${clock(duration)}`;
     ui.speed.textContent = speedName(speed);
     ui.speed.setAttribute('aria-label', `Speed ${speedName(speed)}`);
-    const frames = movie ? movie.frames.length : 0;
+    const frames = movie ? movie.frameCount : 0;
     ui.prev.disabled = ui.next.disabled = frames === 0;
     ui.frame.textContent = frameShown >= 0 ? `Frame ${frameShown + 1} of ${frames}`
       : frames ? `${frames} frame${frames === 1 ? '' : 's'}` : 'No frames';
@@ -268,19 +269,19 @@
   }
 
   function frame(n) {
-    const count = movie.frames.length;
+    const count = movie.frameCount;
     n = Math.floor(Number(n));
     if (!(n >= 0 && n < count)) throw new RangeError(`no frame ${n}: the movie has ${count}`);
     pause();
     frameShown = n;
     // A frame shows all its cells, whatever the movie's width and height.
-    show(movie.frames[n]);
+    show(movie.frame(n));
     setText();
     updateControls();
   }
 
   function stepFrame(by) {
-    const count = movie.frames.length;
+    const count = movie.frameCount;
     if (!count) return;
     frame(frameShown < 0 ? (by > 0 ? 0 : count - 1) : (frameShown + by + count) % count);
   }
@@ -348,21 +349,28 @@
 
   // Whole device pixels per movie pixel: the most that fit the room there
   // is, at least 1 and at most MAX_SCALE outside fullscreen.
-  function fitScale() {
+  function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement === ui.player;
     const room = full ? Math.min(window.innerWidth, (window.innerHeight - 120) * WIDTH / HEIGHT)
       : document.documentElement.clientWidth - 16;
     const fit = Math.floor(room * ratio / WIDTH);
     const scale = Math.max(1, full ? fit : Math.min(fit, MAX_SCALE));
-    const cssWidth = WIDTH * scale / ratio, cssHeight = HEIGHT * scale / ratio;
-    ui.canvas.style.width = `${cssWidth}px`;
-    ui.canvas.style.height = `${cssHeight}px`;
-    // Stretch the text's natural width to the picture's, so each character
-    // lies over its cell.
+    ui.canvas.style.width = `${WIDTH * scale / ratio}px`;
+    ui.canvas.style.height = `${HEIGHT * scale / ratio}px`;
+  }
+
+  // Stretches the text's natural width to the picture's, so each character
+  // lies over its cell.
+  function fitText() {
     ui.text.style.transform = '';
-    const natural = ui.text.scrollWidth || 1;
-    ui.text.style.transform = `scale(${cssWidth / natural}, ${cssHeight / (ROWS * 16)})`;
+    const natural = ui.text.scrollWidth || 1, box = ui.canvas.getBoundingClientRect();
+    ui.text.style.transform = `scale(${box.width / natural}, ${box.height / (ROWS * 16)})`;
+  }
+
+  function fitScale() {
+    fitCanvas();
+    fitText();
   }
 
   function onKey(event) {
@@ -389,8 +397,9 @@
   }
 
   async function decode() {
-    const text = $('cc-movie').textContent.replace(/\s+/g, '');
-    const packed = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const text = atob($('cc-movie').textContent.trim());
+    const packed = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
     const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate'));
     return parseMovie(await new Response(stream).arrayBuffer());
   }
@@ -401,24 +410,35 @@
     return atlas;
   }
 
+  // The poster screen the page was made with: a character and an attribute
+  // byte for each cell, row after row.
+  function posterScreen() {
+    const bytes = atob($('cc-poster').textContent.trim()), screen = clearedScreen();
+    if (bytes.length !== CELLS * 2) throw new Error('the poster is damaged');
+    for (let i = 0; i < CELLS; ++i) screen[i] = bytes.charCodeAt(2 * i) | bytes.charCodeAt(2 * i + 1) << 8;
+    return screen;
+  }
+
   async function start() {
     ui.title.textContent = config.title;
-    const [decoded, atlas] = await Promise.all([decode(), atlasImage()]);
-    movie = decoded;
+    const decoding = decode();
+    decoding.catch(() => {}); // reported below, once awaited
+    painter = new Painter(ui.canvas, await atlasImage());
+    fitCanvas();
+    show(posterScreen());
+    performance.mark('cellcine-first-picture');
+    movie = await decoding;
     timeline = new Timeline(movie);
-    painter = new Painter(ui.canvas, atlas);
     addFact('File', config.fileName);
     addFact('Length', `${clock(timeline.duration)} (${timeline.duration} ticks of 10 ms)`);
-    addFact('Frames', String(movie.frames.length));
+    addFact('Frames', String(movie.frameCount));
     addFact('Cues', String(movie.cues.length));
     movie.tables.forEach((entries, t) => entries.forEach((bytes, i) => {
       if (bytes) addFact(`String table ${t + 1}, entry ${i}`, bytesText(bytes));
     }));
-    const poster = Math.max(0, Math.min(timeline.duration - 1, config.poster));
-    show(timeline.screenAt(poster));
     setText();
     updateControls();
-    fitScale();
+    fitText();
 
     ui.play.addEventListener('click', () => (playing ? pause() : play()));
     ui.seek.addEventListener('input', () => goTo(ui.seek.value));

@@ -28,7 +28,7 @@ async function expectInert(page, strings, what) {
   }));
   if (state.pwned !== null) lib.fail(`${what}: a string ran: pwned = ${state.pwned}`);
   if (state.images !== 1 || state.frames !== 0) lib.fail(`${what}: markup from the movie was made into elements`);
-  if (JSON.stringify(state.scripts) !== '["application/json","application/octet-stream","script"]')
+  if (JSON.stringify(state.scripts) !== '["application/json","application/octet-stream","application/octet-stream","script"]')
     lib.fail(`${what}: scripts ${state.scripts}`);
   for (const s of strings) if (!state.about.includes(s)) lib.fail(`${what}: the page does not show ${s}`);
 }
