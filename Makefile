@@ -49,9 +49,11 @@ bench: deps
 
 # The README's picture: the demo movie as an animated GIF, drawn by our own
 # cmvtool. Frames under 2/100 s give way to the next, as browsers expect.
+# And the demo as a web page that plays it.
 docs: build
 	mkdir -p docs
 	$(RELEASE_DIR)/cmvtool export --gif --min-delay 2 $(RELEASE_DIR)/demo/movie.cmv -o docs/demo.gif
+	$(RELEASE_DIR)/cmvtool export --html --title "cellcine demo" $(RELEASE_DIR)/demo/movie.cmv -o docs/demo.html
 
 # npm counts as present when some installed package (a nodejs that bundles
 # it) already provides the command; Debian's npm conflicts with such a nodejs.

@@ -54,7 +54,7 @@ Writes FILE to OUT ('-' for standard output) in one of four forms.
   --loop     start over at the end.
   --speed X  play X times as fast (0.1 to 100; 1 by default).
 exit status: 0 written, 1 FILE is not a valid movie, 2 usage or I/O error
-             (including a frame or tick outside FILE)
+             (including a frame, tick or poster outside FILE)
 )";
 
 } // namespace
