@@ -224,7 +224,7 @@
   const speedName = (s) => (s === 0.5 ? '\u00bd' : String(s)) + '\u00d7';
 
   const ui = {
-    player: $('cc-player'), screen: $('cc-screen'), canvas: $('cc-canvas'), text: $('cc-text'),
+    player: $('cc-player'), canvas: $('cc-canvas'), text: $('cc-text'),
     play: $('cc-play'), seek: $('cc-seek'), time: $('cc-time'), speed: $('cc-speed'),
     fullscreen: $('cc-fullscreen'), prev: $('cc-prev'), next: $('cc-next'), frame: $('cc-frame'),
     status: $('cc-status'), facts: $('cc-facts'), title: $('cc-title'),
