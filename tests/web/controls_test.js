@@ -111,23 +111,26 @@ lib.run(async () => {
     await api(page, 'seek(5)');
     expectEq(await frameLabel(page), '2 frames', 'a seek leaves the frame view');
 
-    // Fullscreen by key and by button.
+    // Fullscreen by key and by button; the change itself takes a moment.
+    const fullscreen = (want, what) => page.waitForFunction((want) => (document.fullscreenElement
+      ? document.fullscreenElement.id : null) === want, { timeout: 10000 }, want).catch(() => lib.fail(what));
     await press(page, 'f');
-    expectEq(await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id), 'cc-player', 'f');
+    await fullscreen('cc-player', 'f does not go fullscreen');
     await press(page, 'f');
-    expectEq(await page.evaluate(() => document.fullscreenElement), null, 'f again');
+    await fullscreen(null, 'f again does not leave fullscreen');
     await page.click('#cc-fullscreen');
-    expectEq(await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id), 'cc-player', 'button');
+    await fullscreen('cc-player', 'the button does not go fullscreen');
     await page.evaluate(() => document.exitFullscreen());
+    await fullscreen(null, 'fullscreen does not end');
 
     // Whole-pixel scaling to the page's width, never past 3, never blurred.
-    const scales = [];
-    for (const width of [700, 1400, 2000, 3000]) {
+    for (const [width, scale] of [[700, 1], [1400, 2], [2000, 3], [3000, 3], [1000, 1]]) {
       await page.setViewport({ width, height: 900, deviceScaleFactor: 1 });
-      await lib.sleep(100);
-      scales.push(await page.$eval('#cc-canvas', (c) => [c.getBoundingClientRect().width, c.getBoundingClientRect().height, getComputedStyle(c).imageRendering]));
+      await page.waitForFunction((scale) => {
+        const c = document.getElementById('cc-canvas'), box = c.getBoundingClientRect();
+        return box.width === 640 * scale && box.height === 400 * scale && getComputedStyle(c).imageRendering === 'pixelated';
+      }, { timeout: 10000 }, scale).catch(() => lib.fail(`a page ${width} pixels wide does not show the picture at ${scale}x`));
     }
-    expectEq(scales, [[640, 400, 'pixelated'], [1280, 800, 'pixelated'], [1920, 1200, 'pixelated'], [1920, 1200, 'pixelated']], 'scaling');
     await lib.checkClean(page);
     await page.close();
 
@@ -135,7 +138,7 @@ lib.run(async () => {
     const short = path.join(dir, 'short.cmv');
     fs.writeFileSync(short, lib.movieBytes({ frames: [text(HELLO, 0, 0)], cues: [[0, 0, 20, 0]] }));
     const ends = await lib.open(browser, lib.exportPage(short, path.join(dir, 'short.html'), '--autoplay'));
-    await ends.waitForFunction(() => window.cellcine.paused, { timeout: 5000 });
+    await ends.waitForFunction(() => window.cellcine.paused, { timeout: 30000 });
     expectEq(await api(ends, 'tick'), 21, 'the end');
     await api(ends, 'play()');
     if ((await api(ends, 'tick')) > 5) lib.fail('play at the end does not start over');

@@ -65,7 +65,7 @@ lib.run(async () => {
         await lib.expectPicture(page, movie, '--tick', t, `${movie} played`);
         await page.evaluate(() => window.cellcine.play());
       }
-      if (seen[seen.length - 1] <= seen[0]) lib.fail(`playback did not move on: ticks ${seen}`);
+      if (new Set(seen).size < 3) lib.fail(`playback did not move on: ticks ${seen}`);
       await page.evaluate(() => window.cellcine.seek(window.cellcine.duration - 1));
       await lib.expectPicture(page, movie, '--tick', duration - 1, `${movie} at its end`);
       for (const n of [0, 1, 2]) {
