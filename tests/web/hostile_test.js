@@ -71,7 +71,9 @@ lib.run(async () => {
       const s = document.createElement('script');
       s.textContent = 'window.pwned = 7';
       document.body.append(s);
-      await new Promise((resolve) => setTimeout(resolve, 100));
+      // The refusal is reported a moment later.
+      for (let waited = 0; !window.cellcineViolations.length && waited < 10000; waited += 50)
+        await new Promise((resolve) => setTimeout(resolve, 50));
       return [window.pwned === undefined, window.cellcineViolations.length > 0];
     });
     if (!blocked[0] || !blocked[1]) lib.fail(`an added inline script was not refused: ${blocked}`);
