@@ -139,8 +139,8 @@ lib.run(async () => {
     const ends = await lib.open(browser, lib.exportPage(short, path.join(dir, 'short.html'), '--autoplay'));
     await ends.waitForFunction(() => window.cellcine.paused, { timeout: 30000 });
     expectEq(await api(ends, 'tick'), 21, 'the end');
-    await api(ends, 'play()');
-    if ((await api(ends, 'tick')) > 5) lib.fail('play at the end does not start over');
+    const restart = await ends.evaluate(() => { window.cellcine.play(); return window.cellcine.tick; });
+    if (restart !== 0) lib.fail(`play at the end goes on from ${restart}, not from 0`);
     await ends.close();
 
     // Options: autoplay, loop, speed, poster and title.
