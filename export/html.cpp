@@ -216,9 +216,15 @@ bool exportHtml(const MovieData& movie, const HtmlOptions& options, const ByteSi
         ",\"autoplay\":" + (options.autoplay ? "true" : "false") +
         ",\"loop\":" + (options.loop ? "true" : "false") + ",\"speed\":" + jsonNumber(options.speed) +
         ",\"version\":" + jsonString(CELLCINE_VERSION) + ",\"foreground\":[";
-    for (int c = 0; c < 16; ++c) config += (c ? "," : "") + std::to_string(atlas.foreground[c]);
+    auto numbers = [&](const uint32_t* values, int count) {
+        for (int c = 0; c < count; ++c) {
+            if (c) config += ',';
+            config += std::to_string(values[c]);
+        }
+    };
+    numbers(atlas.foreground, 16);
     config += "],\"background\":[";
-    for (int c = 0; c < 8; ++c) config += (c ? "," : "") + std::to_string(atlas.background[c]);
+    numbers(atlas.background, 8);
     config += "],\"cp437\":" + jsonString(cp437) + "}";
 
     std::string csp = "default-src 'none'; script-src " + cspHash(PLAYER_JS_SHA256) + "; style-src " +
