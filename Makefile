@@ -5,7 +5,8 @@
 PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev ncurses-base \
             libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc \
             libvterm-dev nlohmann-json3-dev \
-            libansilove-dev libgd-dev
+            libansilove-dev libgd-dev zlib1g-dev \
+            chromium nodejs npm
 RELEASE_DIR := build
 TEST_DIR := build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -48,14 +49,20 @@ bench: deps
 
 # The README's picture: the demo movie as an animated GIF, drawn by our own
 # cmvtool. Frames under 2/100 s give way to the next, as browsers expect.
+# And the demo as a web page that plays it.
 docs: build
 	mkdir -p docs
 	$(RELEASE_DIR)/cmvtool export --gif --min-delay 2 $(RELEASE_DIR)/demo/movie.cmv -o docs/demo.gif
+	$(RELEASE_DIR)/cmvtool export --html --title "cellcine demo" $(RELEASE_DIR)/demo/movie.cmv -o docs/demo.html
 
+# npm counts as present when some installed package (a nodejs that bundles
+# it) already provides the command; Debian's npm conflicts with such a nodejs.
 deps:
 	@missing=""; \
 	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' && continue; \
+	  [ $$p = npm ] && command -v npm >/dev/null && continue; \
+	  missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \

@@ -1,18 +1,22 @@
 #include "tools/commands.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "export/asciicast.h"
-#include "tools/picture_export.h"
+#include "export/html.h"
 #include "movie/timeline.h"
+#include "tools/picture_export.h"
 
 namespace {
 
 const char* const EXPORT_HELP = R"(usage: cmvtool export --asciicast FILE -o OUT
        cmvtool export --png FILE -o OUT.png [--frame N | --tick T]
        cmvtool export --gif FILE -o OUT.gif [--min-delay TICKS]
+       cmvtool export --html FILE -o OUT.html [--title TEXT] [--poster TICK]
+                      [--autoplay] [--loop] [--speed X]
 
-Writes FILE to OUT ('-' for standard output) in one of three forms.
+Writes FILE to OUT ('-' for standard output) in one of four forms.
 
 --asciicast  Plays FILE's timeline off-screen as an asciicast v2 recording
              of an 80 x 25 terminal: one event for each tick that changes
@@ -35,8 +39,22 @@ Writes FILE to OUT ('-' for standard output) in one of three forms.
              for fewer ticks is skipped and the next picture takes over its
              ticks, so the total length stays exact (the last frame keeps
              its own). The default, 1, keeps every picture.
+--html       One web page that plays the movie: the player, the movie
+             (deflated) and the font in a single file that loads nothing
+             else, so it works offline and from disk. At scale 1 its
+             picture is 640 x 400 and equals --png --tick T at every tick.
+  --title TEXT
+             the page's title; by default the text after "title=" in the
+             movie's first string-table entry that starts so, else the
+             file's name.
+  --poster TICK
+             the screen shown before playing: playback's at the end of
+             TICK (0 by default). Playing starts from tick 0.
+  --autoplay start playing as soon as the page opens.
+  --loop     start over at the end.
+  --speed X  play X times as fast (0.1 to 100; 1 by default).
 exit status: 0 written, 1 FILE is not a valid movie, 2 usage or I/O error
-             (including a frame or tick outside FILE)
+             (including a frame, tick or poster outside FILE)
 )";
 
 } // namespace
@@ -46,7 +64,10 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         {'o', "output", OptionSpec::Value::Required},  {0, "asciicast", OptionSpec::Value::None},
         {0, "png", OptionSpec::Value::None},           {0, "gif", OptionSpec::Value::None},
         {0, "frame", OptionSpec::Value::Required},     {0, "tick", OptionSpec::Value::Required},
-        {0, "min-delay", OptionSpec::Value::Required},
+        {0, "min-delay", OptionSpec::Value::Required}, {0, "html", OptionSpec::Value::None},
+        {0, "title", OptionSpec::Value::Required},     {0, "poster", OptionSpec::Value::Required},
+        {0, "autoplay", OptionSpec::Value::None},      {0, "loop", OptionSpec::Value::None},
+        {0, "speed", OptionSpec::Value::Required},
     };
     ParsedArgs parsed;
     std::string why;
@@ -58,11 +79,14 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     std::string pngOption; // "--frame" or "--tick" when given
     GifOptions gif;
     bool minDelayGiven = false;
+    HtmlOptions html;
+    std::string htmlOption; // the last option given that only --html takes
+    bool titleGiven = false;
     for (const GivenOption& o : parsed.options) {
         int64_t n = 0;
         if (o.name == "output") {
             output = o.value;
-        } else if (o.name == "asciicast" || o.name == "png" || o.name == "gif") {
+        } else if (o.name == "asciicast" || o.name == "png" || o.name == "gif" || o.name == "html") {
             if (std::find(formats.begin(), formats.end(), o.name) == formats.end()) formats.push_back(o.name);
         } else if (o.name == "frame" || o.name == "tick") {
             if (!pngOption.empty() && pngOption != "--" + o.name)
@@ -77,15 +101,38 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
                 return usageError("export", "--min-delay takes a number of ticks from 1 to 65535", err);
             gif.minDelay = int(n);
             minDelayGiven = true;
+        } else {
+            htmlOption = "--" + o.name;
+            if (o.name == "title") {
+                html.title = pageText(o.value);
+                titleGiven = true;
+            } else if (o.name == "poster") {
+                if (!parseNumberIn(o.value, 0, INT32_MAX, html.poster))
+                    return usageError("export", "--poster takes a whole number from 0 to 2147483647", err);
+            } else if (o.name == "autoplay") {
+                html.autoplay = true;
+            } else if (o.name == "loop") {
+                html.loop = true;
+            } else if (o.name == "speed") {
+                double v = 0;
+                auto [end, ec] = std::from_chars(o.value.data(), o.value.data() + o.value.size(), v);
+                if (o.value.empty() || ec != std::errc() || end != o.value.data() + o.value.size() ||
+                    !(v >= HTML_MIN_SPEED && v <= HTML_MAX_SPEED))
+                    return usageError("export", "--speed takes a number from 0.1 to 100", err);
+                html.speed = v;
+            }
         }
     }
-    if (formats.empty()) return usageError("export", "choose a format: --asciicast, --png or --gif", err);
+    if (formats.empty())
+        return usageError("export", "choose a format: --asciicast, --png, --gif or --html", err);
     if (formats.size() > 1) return usageError("export", "choose one format, not several", err);
     const std::string& format = formats[0];
     if (!pngOption.empty() && format != "png")
         return usageError("export", pngOption + " applies to --png only", err);
     if (minDelayGiven && format != "gif")
         return usageError("export", "--min-delay applies to --gif only", err);
+    if (!htmlOption.empty() && format != "html")
+        return usageError("export", htmlOption + " applies to --html only", err);
     if (parsed.operands.empty()) return usageError("export", "expected a movie file", err);
     if (parsed.operands.size() > 1) return usageError("export", "expected one movie file", err);
     if (output.empty())
@@ -97,6 +144,21 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (int status = loadMovie("export", input, movie, bytes, err)) return status;
     if (format == "png") return writePngExport(movie, input, png, output, out, err);
     if (format == "gif") return writeGifExport(movie, gif, output, out, err);
+    if (format == "html") {
+        int64_t last = ticksPlayed(movie) - 1;
+        if (html.poster > last) {
+            err << "cmvtool export: --poster " << html.poster << " is past the end of " << input
+                << ", whose playback runs from tick 0 to " << last << "\n";
+            return EXIT_USAGE;
+        }
+        size_t slash = input.find_last_of('/');
+        html.fileName = pageText(slash == std::string::npos ? input : input.substr(slash + 1));
+        if (!titleGiven) html.title = defaultHtmlTitle(movie, input);
+        return streamOutput(
+            "export", output,
+            [&](const ByteSink& sink, std::string& why) { return exportHtml(movie, html, sink, why); }, out,
+            err);
+    }
     return streamOutput(
         "export", output,
         [&](const ByteSink& sink, std::string&) {
