@@ -9,7 +9,7 @@ source "$E2E_LIB"
     --text 0 1 0 7 0 1 "SECOND ROW" \
     --fill 1 58 7 1 0 --text 1 5 5 7 1 1 "PLAY ONE" \
     --fill 2 59 7 2 0 --text 2 5 5 7 2 1 "PLAY TWO" \
-    --cue 1 0 199 0 --cue 2 200 899 0
+    --cue 1 0 199 0 --cue 2 200 8999 0
 
 # wait_playing PATTERN : polls the raw screen, which never settles while the
 # progress line counts, until PATTERN matches.
@@ -70,7 +70,8 @@ e2e_wait_for 'RIGHT EDGE$'
 e2e_keys S-Left S-Left Up Up Up Up Up
 e2e_wait_for '^ Frame 1 of 3 .*→$'
 
-# Resizes during playback, each shown at once.
+# Resizes during playback, each shown at once. The timeline lasts 90 s, so a
+# busy machine cannot see it end before the last pause.
 e2e_tmux resize-window -x 80 -y 25
 e2e_keys p
 e2e_wait_for '^:{80}$'
@@ -79,7 +80,7 @@ e2e_wait_for '^:{59}→$'
 [[ "$(e2e_row 5)" == ":::::PLAY ONE"* && "$(e2e_row 19)" == *"↓" ]] || fail "60 x 20 while playing"
 # No row to spare: the progress line shows on the top row while paused only.
 e2e_keys p
-e2e_wait_for '^ paused +[0-9.]+ / 9\.01 .*→$'
+e2e_wait_for '^ paused +[0-9.]+ / 90\.01 .*→$'
 # The first picture (":") or, after 2 s, the second (";").
 e2e_keys p
 e2e_wait_for '^[:;]{59}→$'
@@ -95,7 +96,7 @@ e2e_wait_for '^(↓| )?$'
 [[ "$(e2e_stable | wc -l)" == 1 ]] || fail "the pane did not shrink to 1 x 1"
 e2e_tmux resize-window -x 100 -y 30
 # The progress line below the screen, and playback going on by itself.
-wait_playing '^ {10} playing +[0-9.]+ / 9\.01 '
+wait_playing '^ {10} playing +[0-9.]+ / 90\.01 '
 wait_playing '^ {10};;;;;PLAY TWO'
 e2e_keys p
 e2e_wait_for '^ {10} paused '
