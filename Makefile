@@ -6,6 +6,8 @@ PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev nc
             libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc \
             libvterm-dev nlohmann-json3-dev \
             libansilove-dev libgd-dev
+# Only `make bench` needs these: the players peers_bench.sh compares with.
+BENCH_PACKAGES := asciinema ttyrec python3
 RELEASE_DIR := build
 TEST_DIR := build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +16,7 @@ CMAKE_COMMON := -DCMAKE_CXX_COMPILER=clang++
 # A build with nothing to do prints nothing: no directory or target lines.
 BUILD_QUIET := -- --no-print-directory
 
-.PHONY: run test build build-test deps bench fuzz format clean install docs
+.PHONY: run test build build-test deps bench-deps bench fuzz format clean install docs
 
 # Opens the demo movie at once; in build/demo, "g" then Enter loads it again.
 run: build
@@ -41,7 +43,7 @@ install: build
 	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
 
 # Benchmarks are built without sanitizers, in their own tree.
-bench: deps
+bench: deps bench-deps
 	cmake -S . -B build-bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCELLCINE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target bench-all
@@ -52,9 +54,11 @@ docs: build
 	mkdir -p docs
 	$(RELEASE_DIR)/cmvtool export --gif --min-delay 2 $(RELEASE_DIR)/demo/movie.cmv -o docs/demo.gif
 
-deps:
+# install-missing PACKAGES: installs those not installed (apt-get as root),
+# or prints the line to run.
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -67,6 +71,13 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+bench-deps:
+	$(call install-missing,$(BENCH_PACKAGES))
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -16,23 +16,21 @@ namespace {
 constexpr int NAME_ROW = 1;
 constexpr int NAME_COL = 24;
 
-// Draws the prompt: the question through the screen buffer, then the name
-// typed so far at row 1, column 24, with the cursor after it. False when the
-// terminal is too small to show the name there.
+// Draws the prompt into the buffer: the question, then the name typed so far
+// at row 1, column 24, with the terminal's cursor after it. False when the
+// terminal is too small to show the cursor there (for an empty name, too
+// small to show the name at all); the cursor is then hidden.
 bool drawPrompt(const std::string& typed) {
-    // The name is drawn into stdscr directly, not through the buffer.
-    forgetFlushedScreen();
     clearScreen();
     setColor(7, 0, 1);
     setCursor(1, 2);
     putString("What is the filename?");
+    setCursor(NAME_ROW, NAME_COL);
+    std::string shown = cp437ForDisplay(typed);
+    putString(shown.c_str());
+    bool fits = showTextCursorAt(NAME_ROW, NAME_COL + int(shown.size()));
     flushScreen();
-    if (wmove(stdscr, NAME_ROW, NAME_COL) == ERR) return false;
-    applyAttribute(7, 0, 1);
-    waddstr(stdscr, typed.c_str());
-    wclrtoeol(stdscr);
-    wrefresh(stdscr);
-    return true;
+    return fits;
 }
 
 enum class Entry { Entered, Cancelled, Unreadable };
@@ -55,29 +53,24 @@ Entry readName(NameEditor& editor) {
         case NameEditor::Outcome::Cancelled: return Entry::Cancelled;
         case NameEditor::Outcome::Editing: break;
         }
-        if (wmove(stdscr, NAME_ROW, NAME_COL) == ERR) continue;
-        waddstr(stdscr, editor.text().c_str());
-        wclrtoeol(stdscr);
-        wrefresh(stdscr);
+        drawPrompt(editor.text());
     }
 }
 
 } // namespace
 
-// Line input is the one place outside the terminal driver that drives curses
-// directly: it shows the typed name and a visible cursor at row 1, column 24.
+// Line input is the one place outside the terminal driver that calls curses:
+// it switches the keypad's mode.
 void promptAndLoad() {
     // Keypad mode off puts the terminal's keypad back in numeric mode, so its
     // digits, "." and Enter type plain characters into the name.
     keypad(stdscr, FALSE);
-    curs_set(1);
 
     NameEditor editor(MAX_TYPED_NAME);
     Entry entry = readName(editor);
 
-    curs_set(0);
+    hideTextCursor();
     keypad(stdscr, TRUE);
-    forgetFlushedScreen();
 
     if (stopSignal() || entry == Entry::Cancelled) return;
     // A name that cannot be shown counts as an empty entry.
