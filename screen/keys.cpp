@@ -17,6 +17,9 @@ bool cursesMayHoldKeys = true;
 // Set by SIGWINCH: curses turns the resize into KEY_RESIZE at its next read.
 volatile sig_atomic_t resizePending = 0;
 struct sigaction cursesWinch {};
+// Set by SIGCONT: after a suspend, curses redraws its own (stale) idea of the
+// screen over our picture.
+volatile sig_atomic_t resumed = 0;
 
 // Our codes for keypad keys: 0x1100 plus the low byte the keys have always
 // had, so code that looks only at the low byte sees the classic values.
@@ -71,9 +74,11 @@ void onResize(int sig, siginfo_t* info, void* context) {
     }
 }
 
+void onResume(int) { resumed = 1; }
+
 // Watches SIGWINCH beside curses, so a key poll can tell without asking
-// curses whether a resize is waiting.
-void watchResizes() {
+// curses whether a resize is waiting, and SIGCONT.
+void watchSignals() {
     static bool watching = false;
     if (watching) return;
     if (sigaction(SIGWINCH, nullptr, &cursesWinch) != 0) return;
@@ -81,7 +86,13 @@ void watchResizes() {
     struct sigaction mine = cursesWinch;
     mine.sa_sigaction = onResize;
     mine.sa_flags = (cursesWinch.sa_flags & SA_RESTART) | SA_SIGINFO;
-    if (sigaction(SIGWINCH, &mine, nullptr) == 0) watching = true;
+    if (sigaction(SIGWINCH, &mine, nullptr) != 0) return;
+    struct sigaction cont {};
+    cont.sa_handler = onResume;
+    cont.sa_flags = SA_RESTART;
+    sigemptyset(&cont.sa_mask);
+    sigaction(SIGCONT, &cont, nullptr);
+    watching = true;
 }
 
 // The next curses key code for the key reader; leaves no-delay mode on.
@@ -130,7 +141,7 @@ void startKeyInput(int fd) {
     disableFlowControl(fd);
     keyReader().clearPending();
     cursesMayHoldKeys = true;
-    watchResizes();
+    watchSignals();
     defineKeypadKeys();
 }
 
@@ -168,6 +179,12 @@ void defineKeypadKeys() {
             if (s && s != reinterpret_cast<char*>(-1) && *s) define_key(s, code);
         }
     }
+}
+
+bool takeResume() {
+    if (!resumed) return false;
+    resumed = 0;
+    return true;
 }
 
 void setNoDelay(bool on) { nodelay(stdscr, on ? TRUE : FALSE); }

@@ -271,8 +271,9 @@ void Renderer::render(const Canvas& next, std::string& out) {
             const Cell& cell = next.at(row, col);
             if (!full && sameLook(cell, shown_.at(row, col))) continue;
             if (skipLastCell && row == next.rows - 1 && col == cols - 1) continue;
-            moveTo(row, col, next, out);
-            setLook(lookOf(cell), out);
+            if (row != row_ || col != col_) moveTo(row, col, next, out);
+            Look look = lookOf(cell);
+            if (!lookKnown_ || !acsKnown_ || !(look == look_)) setLook(look, out);
             const Glyph& g = glyphs_[cell.ch];
             out.append(g.bytes, g.size);
             int end = col + 1;

@@ -150,6 +150,7 @@ void applyAttribute(uint16_t fg, uint16_t bg, uint8_t bright) {
 
 void presentCanvas(const Canvas& canvas) {
     if (!renderer) return;
+    if (takeResume()) renderer->forget();
     pending.clear();
     renderer->render(canvas, pending);
     if (textCursorShown) {

@@ -72,6 +72,9 @@ TypedKey waitTypedKey();
 // True once the terminal has hung up (closed, or its pty's other side gone);
 // the hang-up is then recorded as a SIGHUP (see platform/signals.h).
 bool terminalHungUp();
+// True once after the program was resumed from a suspend (curses has then
+// redrawn the terminal from its own stale picture).
+bool takeResume();
 // Turns stdscr's no-delay mode on or off.
 void setNoDelay(bool on);
 // True when `code` reports a terminal resize rather than a key press.
