@@ -6,11 +6,13 @@
 # Each player runs alone in an 80 x 25 pane of a tmux server of its own, so
 # the server's CPU time is the cost of drawing that player's output.
 #
-# For each player: its own CPU time (its rusage, start-up included) as a
-# share of its wall time; the tmux server's CPU time over the same run; the
-# bytes the player wrote per tick (all it wrote over the 1000 ticks). ROUNDS
-# rounds (3 by default) run the three players in turn; the figures compared
-# are each player's median.
+# For each player: its own CPU time (its rusage, start-up included), in
+# seconds and as a share of its wall time; the tmux server's CPU time over the
+# same run; the bytes the player wrote per tick (all it wrote over the 1000
+# ticks). ROUNDS rounds (3 by default) run the three players in turn; the
+# figures compared are each player's median. ttyplay does not keep delays of
+# 10 ms (it plays this recording in a fraction of its 10 s), so its share of
+# wall time overstates its cost: compare its CPU seconds.
 # Targets: cellcine's CPU share no more than asciinema's; tmux's CPU for
 # cellcine no more than for asciinema; at most 24.4 KB written per full
 # change. Exits 1 when missed.
@@ -66,27 +68,34 @@ function median(a, n,   i, j, t) {
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
 }
 {
-    name = $2; n[name]++
-    wall = $3; cpu = $4 + $5
-    share[name, n[name]] = cpu / wall
-    tmux[name, n[name]] = $8 / 1e9 / wall
-    bytes[name, n[name]] = $6 / 1000
-    printf "  round %d %-9s wall %6.3f s  own cpu %.3f s = %.4f of wall  tmux cpu %.4f of wall  %7.0f bytes/tick  exit %d\n",
-        $1, name, wall, cpu, cpu / wall, $8 / 1e9 / wall, $6 / 1000, $7
+    name = $2; k = ++n[name]
+    wall[name, k] = $3; cpu[name, k] = $4 + $5; tmux[name, k] = $8 / 1e9; bytes[name, k] = $6 / 1000
+    printf "  round %d %-9s wall %6.3f s  own cpu %.3f s (%.4f of wall)  tmux cpu %.3f s (%.4f of wall)  %5.0f bytes/tick  exit %d\n",
+        $1, name, $3, $4 + $5, ($4 + $5) / $3, $8 / 1e9, $8 / 1e9 / $3, $6 / 1000, $7
 }
 END {
     split("cellcine asciinema ttyplay", names, " ")
-    for (k = 1; k <= 3; k++) {
-        p = names[k]
-        for (i = 1; i <= n[p]; i++) { s[i] = share[p, i]; t[i] = tmux[p, i]; b[i] = bytes[p, i] }
-        S[p] = median(s, n[p]); T[p] = median(t, n[p]); B[p] = median(b, n[p])
+    for (q = 1; q <= 3; q++) {
+        p = names[q]
+        for (i = 1; i <= n[p]; i++) {
+            a1[i] = cpu[p, i] / wall[p, i]; a2[i] = tmux[p, i] / wall[p, i]; a3[i] = cpu[p, i]; a4[i] = tmux[p, i]
+            a5[i] = bytes[p, i]; a6[i] = wall[p, i]
+        }
+        S[p] = median(a1, n[p]); T[p] = median(a2, n[p]); C[p] = median(a3, n[p]); X[p] = median(a4, n[p])
+        B[p] = median(a5, n[p]); W[p] = median(a6, n[p])
     }
     printf "peers: 1000 ticks of alternating full screens, 80 x 25 tmux panes, medians of %d rounds\n", rounds
-    printf "  %-9s %10s %10s %12s\n", "player", "own cpu", "tmux cpu", "bytes/tick"
-    for (k = 1; k <= 3; k++) { p = names[k]; printf "  %-9s %10.4f %10.4f %12.0f\n", p, S[p], T[p], B[p] }
-    printf "  cellcine / asciinema: own cpu %.2f, tmux cpu %.2f, bytes %.2f\n", S["cellcine"] / S["asciinema"], T["cellcine"] / T["asciinema"], B["cellcine"] / B["asciinema"]
-    printf "  cellcine / ttyplay:   own cpu %.2f, tmux cpu %.2f, bytes %.2f\n", S["cellcine"] / S["ttyplay"], T["cellcine"] / T["ttyplay"], B["cellcine"] / B["ttyplay"]
+    printf "  %-9s %8s %14s %14s %12s %12s %10s\n", "player", "wall s", "own cpu/wall", "tmux cpu/wall", "own cpu s", "tmux cpu s", "bytes/tick"
+    for (q = 1; q <= 3; q++) {
+        p = names[q]
+        printf "  %-9s %8.3f %14.4f %14.4f %12.3f %12.3f %10.0f\n", p, W[p], S[p], T[p], C[p], X[p], B[p]
+    }
+    for (q = 2; q <= 3; q++) {
+        p = names[q]
+        printf "  cellcine / %-9s: own cpu/wall %.2f, tmux cpu/wall %.2f, own cpu s %.2f, tmux cpu s %.2f, bytes %.2f\n",
+            p, S["cellcine"] / S[p], T["cellcine"] / T[p], C["cellcine"] / C[p], X["cellcine"] / X[p], B["cellcine"] / B[p]
+    }
     ok = S["cellcine"] <= S["asciinema"] && T["cellcine"] <= T["asciinema"] && B["cellcine"] <= 24400
-    printf "  target (own cpu and tmux cpu no more than asciinema'"'"'s, at most 24400 bytes a full change): %s\n", ok ? "met" : "MISSED"
+    printf "  target (own and tmux cpu/wall no more than asciinema'"'"'s, at most 24400 bytes a full change): %s\n", ok ? "met" : "MISSED"
     exit ok ? 0 : 1
 }' "$work/runs"
