@@ -33,8 +33,9 @@ std::string pending;
 // The picture flushScreen composes, kept to reuse its memory.
 Canvas composed;
 // Where the visible cursor stands after each present (buffer cells); hidden
-// when textCursorShown is false.
+// when textCursorShown is false. cursorVisible is what curses last set.
 bool textCursorShown = false;
+bool cursorVisible = false;
 int textCursorRow = 0, textCursorCol = 0;
 
 // curses numbers red 1 and blue 4; PC text mode numbers them the other way.
@@ -106,7 +107,7 @@ void initScreen(FILE* out, FILE* in, const char* term) {
     wrefresh(stdscr);
     outputFd = fileno(out);
     renderer.emplace(terminalCapsFromTerminfo(unicodeGlyphs, brightColours));
-    textCursorShown = false;
+    textCursorShown = cursorVisible = false;
     startKeyInput(fileno(in));
     // Glyphs go out as UTF-8 (or ASCII and line drawing) bytes of our own,
     // so nothing is ever translated on output: the effect the viewer wants
@@ -158,12 +159,14 @@ void presentCanvas(const Canvas& canvas) {
         if (terminalPositionOf(canvas.rows, canvas.cols, row, col)) renderer->placeCursor(row, col, pending);
     }
     if (!pending.empty()) writeAll(pending);
+    // Shown only once it stands in its place.
+    if (textCursorShown != cursorVisible) curs_set(textCursorShown ? 1 : 0);
+    cursorVisible = textCursorShown;
 }
 
 bool showTextCursorAt(int row, int col) {
     int termRow = row, termCol = col;
     bool onTerminal = terminalPositionOf(LINES, COLS, termRow, termCol);
-    if (onTerminal != textCursorShown) curs_set(onTerminal ? 1 : 0);
     textCursorShown = onTerminal;
     textCursorRow = row;
     textCursorCol = col;
@@ -171,8 +174,8 @@ bool showTextCursorAt(int row, int col) {
 }
 
 void hideTextCursor() {
-    if (textCursorShown) curs_set(0);
-    textCursorShown = false;
+    if (cursorVisible) curs_set(0);
+    textCursorShown = cursorVisible = false;
 }
 
 void flushScreen() {

@@ -55,7 +55,7 @@ void presentCanvas(const Canvas& canvas);
 void forgetFlushedScreen();
 // Shows the terminal's cursor, from the next flush on, at buffer cell
 // (row, col) wherever the layout puts that cell; false (and the cursor
-// hidden) when that cell is not on the terminal.
+// hidden from the next flush) when that cell is not on the terminal.
 bool showTextCursorAt(int row, int col);
 // Hides the terminal's cursor again.
 void hideTextCursor();
