@@ -58,30 +58,6 @@ bool sgrParams(const std::string& s, std::string& params) {
     return true;
 }
 
-// Appends `pieces` in order, joining neighbouring lone SGR sequences into one
-// (ECMA-48 lets one SGR carry any number of parameters).
-void appendJoined(const std::string* pieces[], size_t count, std::string& out) {
-    std::string joined;
-    auto flush = [&] {
-        if (joined.empty()) return;
-        out += "\033[";
-        out += joined;
-        out += 'm';
-        joined.clear();
-    };
-    for (size_t i = 0; i < count; ++i) {
-        std::string params;
-        if (sgrParams(*pieces[i], params)) {
-            if (!joined.empty()) joined += ';';
-            joined += params;
-            continue;
-        }
-        flush();
-        out += *pieces[i];
-    }
-    flush();
-}
-
 } // namespace
 
 TerminalCaps terminalCapsFromTerminfo(bool unicode, bool brightColours) {
@@ -135,16 +111,47 @@ Renderer::Renderer(const TerminalCaps& caps) : caps_(caps) {
     int colours = caps_.brightColours ? 16 : 8;
     for (int i = 0; i < colours; ++i) {
         // setf and setb number colours the PC way.
-        setaf_[size_t(i)] =
-            caps_.setaf.empty() ? expand(caps_.setf, PC_TO_ANSI[i & 7] | (i & 8)) : expand(caps_.setaf, i);
-        setab_[size_t(i)] =
-            caps_.setab.empty() ? expand(caps_.setb, PC_TO_ANSI[i & 7] | (i & 8)) : expand(caps_.setab, i);
+        setaf_[size_t(i)] = pieceOf(caps_.setaf.empty() ? expand(caps_.setf, PC_TO_ANSI[i & 7] | (i & 8))
+                                                        : expand(caps_.setaf, i));
+        setab_[size_t(i)] = pieceOf(caps_.setab.empty() ? expand(caps_.setb, PC_TO_ANSI[i & 7] | (i & 8))
+                                                        : expand(caps_.setab, i));
     }
+    sgr0_ = pieceOf(caps_.sgr0);
+    bold_ = pieceOf(caps_.bold);
+    rev_ = pieceOf(caps_.rev);
     // rep repeats the glyph before it only when its expansion is that glyph
     // followed by a sequence of its own; otherwise a UTF-8 glyph cannot go
     // through it.
     std::string probe = expand(caps_.rep, 'A', 5);
     repUsable_ = probe.size() > 1 && probe[0] == 'A';
+}
+
+Renderer::Piece Renderer::pieceOf(std::string bytes) {
+    Piece p;
+    p.sgr = sgrParams(bytes, p.params);
+    p.bytes = std::move(bytes);
+    return p;
+}
+
+void Renderer::appendJoined(const Piece* const* pieces, size_t count, std::string& out) {
+    // ECMA-48 lets one SGR carry any number of parameters.
+    bool open = false;
+    for (size_t i = 0; i < count; ++i) {
+        const Piece& p = *pieces[i];
+        if (p.sgr) {
+            if (open)
+                out += ';';
+            else
+                out += "\033[";
+            out += p.params;
+            open = true;
+            continue;
+        }
+        if (open) out += 'm';
+        open = false;
+        out += p.bytes;
+    }
+    if (open) out += 'm';
 }
 
 Renderer::Look Renderer::lookOf(const Cell& cell) const {
@@ -218,20 +225,20 @@ void Renderer::moveTo(int row, int col, const Canvas& next, std::string& out) {
 void Renderer::setLook(const Look& look, std::string& out) {
     if (!lookKnown_ ||
         !(look.fg == look_.fg && look.bg == look_.bg && look.bold == look_.bold && look.rev == look_.rev)) {
-        const std::string* pieces[5];
+        const Piece* pieces[5];
         size_t count = 0;
         // Bold and reverse go off only through sgr0, which takes the colours too.
         bool reset = !lookKnown_ || (look_.bold && !look.bold) || (look_.rev && !look.rev);
         if (reset) {
-            pieces[count++] = &caps_.sgr0;
+            pieces[count++] = &sgr0_;
             // sgr0 may or may not leave the line-drawing set; the next glyph says.
             if (caps_.rmacs.empty() || caps_.sgr0.find(caps_.rmacs) == std::string::npos)
                 acsKnown_ = false;
             else
                 look_.acs = false;
         }
-        if (look.bold && (reset || !look_.bold)) pieces[count++] = &caps_.bold;
-        if (look.rev && (reset || !look_.rev)) pieces[count++] = &caps_.rev;
+        if (look.bold && (reset || !look_.bold)) pieces[count++] = &bold_;
+        if (look.rev && (reset || !look_.rev)) pieces[count++] = &rev_;
         if (reset || look.fg != look_.fg) pieces[count++] = &setaf_[look.fg & 15];
         if (reset || look.bg != look_.bg) pieces[count++] = &setab_[look.bg & 15];
         appendJoined(pieces, count, out);
@@ -275,7 +282,10 @@ void Renderer::render(const Canvas& next, std::string& out) {
             Look look = lookOf(cell);
             if (!lookKnown_ || !acsKnown_ || !(look == look_)) setLook(look, out);
             const Glyph& g = glyphs_[cell.ch];
-            out.append(g.bytes, g.size);
+            if (g.size == 1)
+                out += g.bytes[0];
+            else
+                out.append(g.bytes, g.size);
             int end = col + 1;
             if (repUsable_) {
                 // The run of cells that look the same and must be drawn; cells

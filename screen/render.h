@@ -59,6 +59,15 @@ class Renderer {
         uint8_t size;
         bool acs, rev;
     };
+    // An attribute sequence, and its parameters when it is a lone SGR that
+    // can be joined with others into one.
+    struct Piece {
+        std::string bytes, params;
+        bool sgr = false;
+    };
+    static Piece pieceOf(std::string bytes);
+    // Appends `pieces` in order, neighbouring lone SGRs joined into one.
+    static void appendJoined(const Piece* const* pieces, size_t count, std::string& out);
 
     Look lookOf(const Cell& cell) const;
     // Two cells the terminal would draw the same.
@@ -70,7 +79,8 @@ class Renderer {
 
     TerminalCaps caps_;
     std::array<Glyph, 256> glyphs_{};
-    std::array<std::string, 16> setaf_, setab_;
+    std::array<Piece, 16> setaf_, setab_;
+    Piece sgr0_, bold_, rev_;
     std::string cuf1_, repSuffixFormat_;
     bool repUsable_ = false;
     std::vector<std::string> cupCache_;
