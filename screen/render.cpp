@@ -181,7 +181,7 @@ const std::string& Renderer::cupTo(int row, int col) {
 void Renderer::moveTo(int row, int col, const Canvas& next, std::string& out) {
     if (row == row_ && col == col_) return;
     const std::string* best = &cupTo(row, col);
-    std::string candidate, cheapest;
+    std::string cheapest;
     auto consider = [&](std::string s) {
         if (!s.empty() && s.size() < best->size()) {
             cheapest = std::move(s);
