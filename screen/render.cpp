@@ -53,8 +53,11 @@ bool sgrParams(const std::string& s, std::string& params) {
     if (s.size() < 3 || s[0] != '\033' || s[1] != '[' || s.back() != 'm') return false;
     for (size_t i = 2; i + 1 < s.size(); ++i)
         if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
-    params = s.substr(2, s.size() - 3);
-    if (params.empty()) params = "0";
+    // Built by appends: GCC 12's -Wrestrict misreads an inlined substr
+    // assigned over a string as an overlapping copy.
+    params.clear();
+    for (size_t i = 2; i + 1 < s.size(); ++i) params += s[i];
+    if (params.empty()) params += '0';
     return true;
 }
 
