@@ -10,9 +10,10 @@
 # seconds and as a share of its wall time; the tmux server's CPU time over the
 # same run; the bytes the player wrote per tick (all it wrote over the 1000
 # ticks). ROUNDS rounds (3 by default) run the three players in turn; the
-# figures compared are each player's median. ttyplay does not keep delays of
-# 10 ms (it plays this recording in a fraction of its 10 s), so its share of
-# wall time overstates its cost: compare its CPU seconds.
+# figures compared are each player's median. On a busy machine ttyplay drops
+# delays once it falls behind (it has played this 10 s recording in under a
+# second), which inflates its share of wall time: its CPU seconds are printed
+# too.
 # Targets: cellcine's CPU share no more than asciinema's; tmux's CPU for
 # cellcine no more than for asciinema; at most 24.4 KB written per full
 # change. Exits 1 when missed.
