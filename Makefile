@@ -7,6 +7,8 @@ PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev nc
             libvterm-dev nlohmann-json3-dev \
             libansilove-dev libgd-dev zlib1g-dev \
             chromium nodejs npm
+# Only `make bench` needs these: the players peers_bench.sh compares with.
+BENCH_PACKAGES := asciinema ttyrec python3
 RELEASE_DIR := build
 TEST_DIR := build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,7 +17,7 @@ CMAKE_COMMON := -DCMAKE_CXX_COMPILER=clang++
 # A build with nothing to do prints nothing: no directory or target lines.
 BUILD_QUIET := -- --no-print-directory
 
-.PHONY: run test build build-test deps bench fuzz format clean install docs
+.PHONY: run test build build-test deps bench-deps bench fuzz format clean install docs
 
 # Opens the demo movie at once; in build/demo, "g" then Enter loads it again.
 run: build
@@ -42,7 +44,7 @@ install: build
 	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
 
 # Benchmarks are built without sanitizers, in their own tree.
-bench: deps
+bench: deps bench-deps
 	cmake -S . -B build-bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCELLCINE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	cmake --build build-bench --target bench-all
@@ -55,11 +57,13 @@ docs: build
 	$(RELEASE_DIR)/cmvtool export --gif --min-delay 2 $(RELEASE_DIR)/demo/movie.cmv -o docs/demo.gif
 	$(RELEASE_DIR)/cmvtool export --html --title "cellcine demo" $(RELEASE_DIR)/demo/movie.cmv -o docs/demo.html
 
-# npm counts as present when some installed package (a nodejs that bundles
-# it) already provides the command; Debian's npm conflicts with such a nodejs.
-deps:
+# install-missing PACKAGES: installs those not installed (apt-get as root),
+# or prints the line to run. npm counts as present when some installed
+# package (a nodejs that bundles it) already provides the command; Debian's
+# npm conflicts with such a nodejs.
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' && continue; \
 	  [ $$p = npm ] && command -v npm >/dev/null && continue; \
 	  missing="$$missing $$p"; \
@@ -74,6 +78,13 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+bench-deps:
+	$(call install-missing,$(BENCH_PACKAGES))
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -16,19 +16,7 @@ CPU_TARGET_PCT=6
 BENCH_NAME=playback
 source "$(dirname "$0")/lib.sh"
 
-# Two frames with different text and colours on every row, so no cell of one
-# frame equals the same cell of the other.
-args=(--frames 2)
-for row in $(seq 0 24); do
-    a=$(printf 'A%02d-abcdefghijklmnopqrstuvwxyz' "$row")
-    b=$(printf 'B%02d+ZYXWVUTSRQPONMLKJIHGFEDCBA' "$row")
-    a=$(printf '%s%s%s' "$a" "$a" "$a")
-    b=$(printf '%s%s%s' "$b" "$b" "$b")
-    args+=(--text 0 "$row" 0 $((row % 8)) $(((row + 1) % 8)) $((row % 2)) "${a:0:80}")
-    args+=(--text 1 "$row" 0 $(((row + 3) % 8)) $(((row + 5) % 8)) $(((row + 1) % 2)) "${b:0:80}")
-done
-for tick in $(seq 0 999); do args+=(--cue $((tick % 2)) "$tick" "$tick" 0); done
-"$CMVFIXTURE" "$work/bench.cmv" "${args[@]}"
+write_alternating_movie "$work/bench.cmv"
 
 # row0 : the pane's top row.
 row0() { btmux capture-pane -p -S 0 -E 0; }

@@ -41,6 +41,8 @@ class KeyReader {
     TypedKey read(bool wait);
     // Drops codes read ahead but not yet returned.
     void clearPending() { pending_.clear(); }
+    // Whether codes read ahead wait to be returned.
+    bool hasPending() const { return !pending_.empty(); }
 
   private:
     // The next code: one read ahead first, then the source.

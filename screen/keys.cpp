@@ -11,6 +11,15 @@
 namespace {
 
 int inputFd = -1;
+// False once curses has answered "no key" and nothing has been read since:
+// until then it may hold bytes read ahead that the terminal no longer has.
+bool cursesMayHoldKeys = true;
+// Set by SIGWINCH: curses turns the resize into KEY_RESIZE at its next read.
+volatile sig_atomic_t resizePending = 0;
+struct sigaction cursesWinch {};
+// Set by SIGCONT: after a suspend, curses redraws its own (stale) idea of the
+// screen over our picture.
+volatile sig_atomic_t resumed = 0;
 
 // Our codes for keypad keys: 0x1100 plus the low byte the keys have always
 // had, so code that looks only at the low byte sees the classic values.
@@ -55,14 +64,65 @@ void disableFlowControl(int fd) {
     def_prog_mode();
 }
 
+// Notes the resize, then lets curses' own handler do its part.
+void onResize(int sig, siginfo_t* info, void* context) {
+    resizePending = 1;
+    if (cursesWinch.sa_flags & SA_SIGINFO) {
+        if (cursesWinch.sa_sigaction) cursesWinch.sa_sigaction(sig, info, context);
+    } else if (cursesWinch.sa_handler != SIG_DFL && cursesWinch.sa_handler != SIG_IGN) {
+        cursesWinch.sa_handler(sig);
+    }
+}
+
+void onResume(int) { resumed = 1; }
+
+// Watches SIGWINCH beside curses, so a key poll can tell without asking
+// curses whether a resize is waiting, and SIGCONT.
+void watchSignals() {
+    static bool watching = false;
+    if (watching) return;
+    if (sigaction(SIGWINCH, nullptr, &cursesWinch) != 0) return;
+    // The same restart rule as curses' handler, whose waits rely on it.
+    struct sigaction mine = cursesWinch;
+    mine.sa_sigaction = onResize;
+    mine.sa_flags = (cursesWinch.sa_flags & SA_RESTART) | SA_SIGINFO;
+    if (sigaction(SIGWINCH, &mine, nullptr) != 0) return;
+    struct sigaction cont {};
+    cont.sa_handler = onResume;
+    cont.sa_flags = SA_RESTART;
+    sigemptyset(&cont.sa_mask);
+    sigaction(SIGCONT, &cont, nullptr);
+    watching = true;
+}
+
 // The next curses key code for the key reader; leaves no-delay mode on.
 int cursesKey(bool wait) {
     if (wait) nodelay(stdscr, FALSE);
+    resizePending = 0;
     int c = wgetch(stdscr);
     if (wait) nodelay(stdscr, TRUE);
-    // A resized stdscr has lost or blanked cells the last flush wrote.
-    if (c == KEY_RESIZE) forgetFlushedScreen();
+    cursesMayHoldKeys = c != ERR;
+    if (c == KEY_RESIZE) {
+        // The terminal's picture is lost or cut; curses' windows, resized,
+        // must not be refreshed over the next one.
+        forgetFlushedScreen();
+        untouchwin(stdscr);
+    }
     return c == ERR ? NO_KEY : c;
+}
+
+// Whether a key or a resize may be waiting, asked with a single poll when
+// nothing is held back; a hang-up found on the way is recorded as SIGHUP.
+bool keyMayBeWaiting() {
+    if (cursesMayHoldKeys || resizePending) return true;
+    pollfd p{inputFd, POLLIN, 0};
+    if (inputFd < 0 || poll(&p, 1, 0) != 1) return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        requestStop(SIGHUP);
+        // A hung-up terminal may still hold the last keys typed.
+        return p.revents & POLLIN;
+    }
+    return true;
 }
 
 // The one key reader over stdscr, kept for the program's life.
@@ -80,6 +140,8 @@ void startKeyInput(int fd) {
     set_escdelay(escapeDelayMs(std::getenv("ESCDELAY")));
     disableFlowControl(fd);
     keyReader().clearPending();
+    cursesMayHoldKeys = true;
+    watchSignals();
     defineKeypadKeys();
 }
 
@@ -119,6 +181,12 @@ void defineKeypadKeys() {
     }
 }
 
+bool takeResume() {
+    if (!resumed) return false;
+    resumed = 0;
+    return true;
+}
+
 void setNoDelay(bool on) { nodelay(stdscr, on ? TRUE : FALSE); }
 
 bool isResizeKey(int code) { return code == KEY_RESIZE; }
@@ -133,6 +201,7 @@ bool terminalHungUp() {
 }
 
 int readKey() {
+    if (!keyReader().hasPending() && !keyMayBeWaiting()) return NO_KEY;
     int code = keyReader().read(false).code;
     if (code == NO_KEY) terminalHungUp();
     return code;

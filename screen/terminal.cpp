@@ -1,14 +1,19 @@
 #include "screen/terminal.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <curses.h>
 #include <langinfo.h>
+#include <optional>
+#include <string>
+#include <unistd.h>
 
 #include "screen/cp437.h"
 #include "screen/layout.h"
+#include "screen/render.h"
 #include "screen/screen.h"
 
 static_assert(KEY_CODE_LEFT == KEY_LEFT && KEY_CODE_RIGHT == KEY_RIGHT && KEY_CODE_HOME == KEY_HOME &&
@@ -23,47 +28,22 @@ namespace {
 SCREEN* terminalScreen = nullptr;
 bool unicodeGlyphs = false;
 bool brightColours = false;
-// The cells the last present left in stdscr; flushedKnown is false while
-// something else may have drawn there since.
-Canvas flushedCanvas;
+// Draws the pictures: curses' own windows are never refreshed after start-up.
+std::optional<Renderer> renderer;
+int outputFd = -1;
+// The bytes of one present, kept to reuse their memory.
+std::string pending;
 // The picture flushScreen composes, kept to reuse its memory.
 Canvas composed;
-bool flushedKnown = false;
+// Where the visible cursor stands after each present (buffer cells); hidden
+// when textCursorShown is false. cursorVisible is what curses last set.
+bool textCursorShown = false;
+bool cursorVisible = false;
+int textCursorRow = 0, textCursorCol = 0;
 
 // curses numbers red 1 and blue 4; PC text mode numbers them the other way.
 constexpr short PC_TO_CURSES[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// The curses line-drawing character for an ACS glyph.
-chtype acsChar(AcsGlyph g) {
-    switch (g) {
-    case AcsGlyph::HLine: return ACS_HLINE;
-    case AcsGlyph::VLine: return ACS_VLINE;
-    case AcsGlyph::ULCorner: return ACS_ULCORNER;
-    case AcsGlyph::URCorner: return ACS_URCORNER;
-    case AcsGlyph::LLCorner: return ACS_LLCORNER;
-    case AcsGlyph::LRCorner: return ACS_LRCORNER;
-    case AcsGlyph::LTee: return ACS_LTEE;
-    case AcsGlyph::RTee: return ACS_RTEE;
-    case AcsGlyph::TTee: return ACS_TTEE;
-    case AcsGlyph::BTee: return ACS_BTEE;
-    case AcsGlyph::Plus: return ACS_PLUS;
-    case AcsGlyph::Checkerboard: return ACS_CKBOARD;
-    case AcsGlyph::UArrow: return ACS_UARROW;
-    case AcsGlyph::DArrow: return ACS_DARROW;
-    case AcsGlyph::LArrow: return ACS_LARROW;
-    case AcsGlyph::RArrow: return ACS_RARROW;
-    case AcsGlyph::Degree: return ACS_DEGREE;
-    case AcsGlyph::PlusMinus: return ACS_PLMINUS;
-    case AcsGlyph::LessEqual: return ACS_LEQUAL;
-    case AcsGlyph::GreaterEqual: return ACS_GEQUAL;
-    case AcsGlyph::Pi: return ACS_PI;
-    case AcsGlyph::Sterling: return ACS_STERLING;
-    case AcsGlyph::Bullet: return ACS_BULLET;
-    case AcsGlyph::None: break;
-    }
-    return '?';
-}
 
 // True when the locale's character set can carry the CP437 glyphs.
 bool localeIsUtf8() {
@@ -88,29 +68,20 @@ void defineColourPairs() {
             init_pair(brightPairFor(f, b), short(PC_TO_CURSES[f] + 8), PC_TO_CURSES[b]);
 }
 
-// The curses attribute and pair that show colours fg/bg/bright.
-struct Look {
-    attr_t attr;
-    short pair;
-};
-Look lookFor(uint16_t fg, uint16_t bg, uint8_t bright) {
-    if (!bright) return {A_NORMAL, colorPairFor(fg, bg)};
-    if (brightColours) return {A_NORMAL, brightPairFor(fg, bg)};
-    return {A_BOLD, colorPairFor(fg, bg)};
-}
-
-// Adds byte `ch` at the curses cursor as exactly one cell.
-void addGlyph(uint8_t ch, attr_t attr, short pair) {
-    if (unicodeGlyphs) {
-        wchar_t wc[2] = {wchar_t(cp437ToUnicode(ch)), L'\0'};
-        cchar_t cc;
-        setcchar(&cc, wc, attr, pair, nullptr);
-        wadd_wch(stdscr, &cc);
-        return;
+// Writes all of `bytes` to the terminal in one write where the terminal
+// takes it whole; a signal or a partial write only continues it.
+void writeAll(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(outputFd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // The terminal has gone or refuses output: what it shows is unknown.
+            if (renderer) renderer->forget();
+            return;
+        }
+        done += size_t(n);
     }
-    AsciiFallback f = cp437Fallback(ch);
-    chtype glyph = f.acs != AcsGlyph::None ? acsChar(f.acs) : chtype(uint8_t(f.ascii));
-    waddch(stdscr, glyph | attr | (f.reverse ? A_REVERSE : 0) | COLOR_PAIR(pair));
 }
 
 } // namespace
@@ -134,13 +105,27 @@ void initScreen(FILE* out, FILE* in, const char* term) {
     noecho();
     nodelay(stdscr, TRUE);
     keypad(stdscr, TRUE);
+    // curses clears the terminal at its first refresh; from then on its
+    // windows stay untouched, so it never refreshes over our pictures.
+    wrefresh(stdscr);
+    outputFd = fileno(out);
+    renderer.emplace(terminalCapsFromTerminfo(unicodeGlyphs, brightColours));
+    textCursorShown = cursorVisible = false;
     startKeyInput(fileno(in));
-    // Glyphs are added as Unicode cells, so nothing is ever translated on
-    // output: the effect the viewer wants from raw output.
+    // Glyphs go out as UTF-8 (or ASCII and line drawing) bytes of our own,
+    // so nothing is ever translated on output: the effect the viewer wants
+    // from raw output.
 }
 
 void endScreen() {
-    if (terminalScreen && !isendwin()) endwin();
+    if (!terminalScreen || isendwin()) return;
+    // curses believes the terminal still has the attributes it last set.
+    if (renderer) {
+        pending.clear();
+        renderer->resetAttributes(pending);
+        writeAll(pending);
+    }
+    endwin();
 }
 
 short colorPairFor(uint16_t fg, uint16_t bg) {
@@ -156,33 +141,44 @@ short brightPairFor(uint16_t fg, uint16_t bg) { return short(BRIGHT_PAIR_BASE + 
 bool brightColoursInUse() { return brightColours; }
 
 void applyAttribute(uint16_t fg, uint16_t bg, uint8_t bright) {
-    Look look = lookFor(fg, bg, bright);
-    wattrset(stdscr, COLOR_PAIR(look.pair) | look.attr);
+    if (!bright) {
+        wattrset(stdscr, COLOR_PAIR(colorPairFor(fg, bg)));
+        return;
+    }
+    if (brightColours) {
+        wattrset(stdscr, COLOR_PAIR(brightPairFor(fg, bg)));
+        return;
+    }
+    wattrset(stdscr, COLOR_PAIR(colorPairFor(fg, bg)) | A_BOLD);
 }
 
 void presentCanvas(const Canvas& canvas) {
-    // Cells that hold what the last present gave them need not be given it
-    // again: an idle viewer redraws an unchanged screen ten times a second.
-    bool allKnown = flushedKnown && flushedCanvas.rows == canvas.rows && flushedCanvas.cols == canvas.cols;
-    if (!allKnown) flushedCanvas.reset(canvas.rows, canvas.cols);
-    flushedKnown = true;
-    for (int row = 0; row < canvas.rows; ++row)
-        for (int col = 0; col < canvas.cols; ++col) {
-            const Cell& cell = canvas.at(row, col);
-            if (allKnown && cell == flushedCanvas.at(row, col)) continue;
-            // A canvas larger than curses thinks the terminal is: the move
-            // fails, and adding the glyph anyway would write it wherever the
-            // cursor last was.
-            if (wmove(stdscr, row, col) == ERR) {
-                flushedKnown = false;
-                continue;
-            }
-            Look look = lookFor(cell.fg, cell.bg, cell.bright);
-            wattrset(stdscr, COLOR_PAIR(look.pair) | look.attr);
-            addGlyph(cell.ch, look.attr, look.pair);
-            flushedCanvas.at(row, col) = cell;
-        }
-    wrefresh(stdscr);
+    if (!renderer) return;
+    if (takeResume()) renderer->forget();
+    pending.clear();
+    renderer->render(canvas, pending);
+    if (textCursorShown) {
+        int row = textCursorRow, col = textCursorCol;
+        if (terminalPositionOf(canvas.rows, canvas.cols, row, col)) renderer->placeCursor(row, col, pending);
+    }
+    if (!pending.empty()) writeAll(pending);
+    // Shown only once it stands in its place.
+    if (textCursorShown != cursorVisible) curs_set(textCursorShown ? 1 : 0);
+    cursorVisible = textCursorShown;
+}
+
+bool showTextCursorAt(int row, int col) {
+    int termRow = row, termCol = col;
+    bool onTerminal = terminalPositionOf(LINES, COLS, termRow, termCol);
+    textCursorShown = onTerminal;
+    textCursorRow = row;
+    textCursorCol = col;
+    return onTerminal;
+}
+
+void hideTextCursor() {
+    if (cursorVisible) curs_set(0);
+    textCursorShown = cursorVisible = false;
 }
 
 void flushScreen() {
@@ -194,4 +190,6 @@ int terminalRows() { return LINES; }
 
 int terminalCols() { return COLS; }
 
-void forgetFlushedScreen() { flushedKnown = false; }
+void forgetFlushedScreen() {
+    if (renderer) renderer->forget();
+}

@@ -1,6 +1,7 @@
 // The terminal driver: curses start-up and shut-down, colour attributes,
-// copying the off-screen buffer to the terminal, and key input. This module
-// and the prompt's line input are the only code that calls curses.
+// copying the off-screen buffer to the terminal (through screen/render.h, in
+// one write a flush), and key input. This module and the prompt's keypad
+// switch are the only code that calls curses.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -52,14 +53,21 @@ int escapeDelayMs(const char* env);
 // (screen/layout.h) and presents it.
 void flushScreen();
 // Shows `canvas`, the terminal's whole picture at its current size, changing
-// only the cells that differ from what the last present left there.
+// only the cells that differ from what the last present left there, in one
+// write with nothing left buffered; then puts the visible cursor in place.
 void presentCanvas(const Canvas& canvas);
 // The terminal's size in rows and columns, as curses last learnt it.
 int terminalRows();
 int terminalCols();
-// Makes the next flush copy every cell: for after anything but flushScreen
-// has drawn into stdscr, or resized it.
+// Makes the next flush draw every cell: for after anything but flushScreen
+// has drawn on the terminal, or it was resized.
 void forgetFlushedScreen();
+// Shows the terminal's cursor, from the next flush on, at buffer cell
+// (row, col) wherever the layout puts that cell; false (and the cursor
+// hidden from the next flush) when that cell is not on the terminal.
+bool showTextCursorAt(int row, int col);
+// Hides the terminal's cursor again.
+void hideTextCursor();
 
 // Reads a key press without waiting: a TypedKey code (NO_KEY when none is
 // waiting). Records a hang-up as SIGHUP when the terminal has gone.
@@ -73,6 +81,9 @@ TypedKey waitTypedKey();
 // True once the terminal has hung up (closed, or its pty's other side gone);
 // the hang-up is then recorded as a SIGHUP (see platform/signals.h).
 bool terminalHungUp();
+// True once after the program was resumed from a suspend (curses has then
+// redrawn the terminal from its own stale picture).
+bool takeResume();
 // Turns stdscr's no-delay mode on or off.
 void setNoDelay(bool on);
 // True when `code` reports a terminal resize rather than a key press.

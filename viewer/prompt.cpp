@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/signals.h"
-#include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/completion.h"
@@ -19,38 +18,30 @@ constexpr int NAME_COL = 24;
 constexpr int MATCHES_ROW = 3;
 constexpr int TAB = 9;
 
-// Moves the curses cursor to where the terminal shows buffer cell (row 1,
-// column 24); false when it does not show it.
-bool moveToName() {
-    int row = NAME_ROW, col = NAME_COL;
-    return terminalPositionOf(LINES, COLS, row, col) && wmove(stdscr, row, col) != ERR;
-}
-
-// Draws the prompt: the question and any listed matches through the screen
-// buffer, then the name typed so far at row 1, column 24, with the cursor
-// after it. False when the terminal is too small to show the name there.
+// Draws the prompt into the buffer: the question, any listed matches, then
+// the name typed so far at row 1, column 24, with the terminal's cursor after
+// it. False when the terminal is too small to show the cursor there (for an
+// empty name, too small to show the name at all); the cursor is then hidden.
 bool drawPrompt(const std::string& typed, const std::vector<std::string>& matches = {}) {
-    // The name is drawn into stdscr directly, not through the buffer.
-    forgetFlushedScreen();
     clearScreen();
     setColor(7, 0, 1);
     setCursor(1, 2);
     putString("What is the filename?");
     setColor(7, 0, 0);
-    std::vector<std::string> shown;
-    for (const std::string& m : matches) shown.push_back(cp437ForDisplay(m));
-    std::vector<std::string> lines = matchColumns(shown, SCREEN_COLS - 4, SCREEN_ROWS - MATCHES_ROW);
+    std::vector<std::string> listed;
+    for (const std::string& m : matches) listed.push_back(cp437ForDisplay(m));
+    std::vector<std::string> lines = matchColumns(listed, SCREEN_COLS - 4, SCREEN_ROWS - MATCHES_ROW);
     for (size_t i = 0; i < lines.size(); ++i) {
         setCursor(MATCHES_ROW + int(i), 2);
         putString(lines[i].c_str());
     }
+    setColor(7, 0, 1);
+    setCursor(NAME_ROW, NAME_COL);
+    std::string shown = cp437ForDisplay(typed);
+    putString(shown.c_str());
+    bool fits = showTextCursorAt(NAME_ROW, NAME_COL + int(shown.size()));
     flushScreen();
-    if (!moveToName()) return false;
-    applyAttribute(7, 0, 1);
-    waddstr(stdscr, typed.c_str());
-    wclrtoeol(stdscr);
-    wrefresh(stdscr);
-    return true;
+    return fits;
 }
 
 enum class Entry { Entered, Cancelled, Unreadable };
@@ -84,29 +75,24 @@ Entry readName(NameEditor& editor) {
         case NameEditor::Outcome::Cancelled: return Entry::Cancelled;
         case NameEditor::Outcome::Editing: break;
         }
-        if (!moveToName()) continue;
-        waddstr(stdscr, editor.text().c_str());
-        wclrtoeol(stdscr);
-        wrefresh(stdscr);
+        drawPrompt(editor.text());
     }
 }
 
 } // namespace
 
-// Line input is the one place outside the terminal driver that drives curses
-// directly: it shows the typed name and a visible cursor at row 1, column 24.
+// Line input is the one place outside the terminal driver that calls curses:
+// it switches the keypad's mode.
 std::optional<std::string> promptForName() {
     // Keypad mode off puts the terminal's keypad back in numeric mode, so its
     // digits, "." and Enter type plain characters into the name.
     keypad(stdscr, FALSE);
-    curs_set(1);
 
     NameEditor editor(MAX_TYPED_NAME);
     Entry entry = readName(editor);
 
-    curs_set(0);
+    hideTextCursor();
     keypad(stdscr, TRUE);
-    forgetFlushedScreen();
 
     if (stopSignal() || entry == Entry::Cancelled) return std::nullopt;
     // A name that cannot be shown counts as an empty entry.

@@ -1,6 +1,7 @@
 # ESC at the load prompt cancels it: nothing is loaded, the view returns as
 # it was (same frame) and the movie keeps its cues. Backspace and Ctrl-U
-# still edit the name; "q" skips playback to the end.
+# still edit the name, with the cursor after it; "q" skips playback to the
+# end.
 source "$E2E_LIB"
 
 "$CMVFIXTURE" "$E2E_WORK/cued.cmv" --size 40 10 --frames 5 \
@@ -35,8 +36,12 @@ e2e_keys junk C-u otherx
 e2e_wait_for 'filename\? otherx *$'
 e2e_keys BSpace
 e2e_wait_for 'filename\? other *$'
+# The name is drawn as part of the picture; the visible cursor stands after it.
+cursor=$(e2e_tmux display -p '#{cursor_flag} #{cursor_y} #{cursor_x}')
+[[ "$cursor" == "1 1 29" ]] || fail "prompt cursor (shown, row, column): $cursor"
 e2e_keys Enter
 e2e_wait_for '^ Frame 1 of 2 '
+[[ "$(e2e_tmux display -p '#{cursor_flag}')" == 0 ]] || fail "the cursor is still shown after the prompt"
 
 e2e_quit
 echo "PASS"

@@ -1,22 +1,43 @@
 // The terminal driver on a real pseudo-terminal: flow control is off while
 // curses runs and back afterwards, typed bytes arrive as whole keys through
-// curses itself, and a hang-up ends waits instead of spinning.
+// curses itself, a hang-up ends waits instead of spinning, and a flush is
+// one write.
 #include <gtest/gtest.h>
 
+// libvterm's header before curses', whose macros it would trip on.
+#include "vterm_screen.h"
+
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/signals.h"
+#include "screen/screen.h"
 #include "screen/terminal.h"
+
+// Write calls made to one file descriptor, counted on their way to the kernel:
+// this definition stands in for the C library's write (and the sanitizers'
+// wrapper of it) for the whole test program, curses included.
+std::atomic<int> countedFd{-1};
+std::atomic<long> countedWrites{0};
+extern "C" ssize_t write(int fd, const void* buf, size_t count) {
+    if (fd == countedFd) ++countedWrites;
+    return syscall(SYS_write, fd, buf, count);
+}
 
 namespace {
 
@@ -53,6 +74,92 @@ bool flowControlOn(int fd) {
 // Writes `bytes` as the keyboard would, in one write.
 void type(const Pty& p, const std::string& bytes) {
     ASSERT_EQ(write(p.master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+}
+
+// Reads everything the terminal is sent, as it comes, so that no write
+// waits on a full pty.
+class PtyReader {
+  public:
+    explicit PtyReader(int master) : master_(master), thread_([this] { run(); }) {}
+    ~PtyReader() {
+        stop_ = true;
+        thread_.join();
+    }
+    // The bytes read since the last call.
+    std::string take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(bytes_, {});
+    }
+
+  private:
+    void run() {
+        while (!stop_) {
+            pollfd in{master_, POLLIN, 0};
+            if (poll(&in, 1, 10) != 1 || !(in.revents & POLLIN)) continue;
+            char chunk[4096];
+            ssize_t n = read(master_, chunk, sizeof chunk);
+            if (n <= 0) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            bytes_.append(chunk, size_t(n));
+        }
+    }
+    int master_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string bytes_;
+    std::thread thread_;
+};
+
+// Feeds `term` what the terminal was sent until it shows `canvas`, or fails
+// after a deadline.
+void readUntilShown(PtyReader& reader, EmulatedTerminal& term, const Canvas& canvas) {
+    auto shows = [&] {
+        for (int row = 0; row < canvas.rows; ++row)
+            for (int col = 0; col < canvas.cols; ++col)
+                if (term.at(row, col) != expectedCell(canvas.at(row, col), true, true)) return false;
+        return true;
+    };
+    for (int waited = 0; !shows(); waited += 10) {
+        ASSERT_LT(waited, 10000) << "the picture never arrived whole";
+        std::string bytes = reader.take();
+        if (bytes.empty()) usleep(10000);
+        term.feed(bytes);
+    }
+}
+
+TEST(PtyTerminal, AFlushIsOneWriteAndLeavesNothingBehind) {
+    Pty p = openPty();
+    ASSERT_TRUE(p.in && p.out);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    PtyReader reader(p.master);
+    initScreen(p.out, p.in, "tmux-256color");
+    countedFd = fileno(p.out);
+    EmulatedTerminal term(SCREEN_ROWS, SCREEN_COLS);
+    Canvas shown;
+    for (int which = 0; which < 4; ++which) {
+        // Pictures that differ in every cell, every cell a colour of its own:
+        // far more bytes than curses ever sent in one piece.
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            for (int col = 0; col < SCREEN_COLS; ++col) {
+                int k = row * SCREEN_COLS + col + which;
+                screenCells.at(row, col) = {uint8_t(which % 2 ? 0xB0 + k % 48 : 0x21 + k % 94),
+                                            uint8_t(k % 8), uint8_t((k / 8 + which) % 8), uint8_t(k % 2)};
+            }
+        long before = countedWrites;
+        flushScreen();
+        EXPECT_EQ(countedWrites - before, 1) << "picture " << which;
+        shown.reset(SCREEN_ROWS, SCREEN_COLS);
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            for (int col = 0; col < SCREEN_COLS; ++col) shown.at(row, col) = screenCells.at(row, col);
+        // Every byte of it arrives without another flush.
+        readUntilShown(reader, term, shown);
+    }
+    long before = countedWrites;
+    flushScreen();
+    EXPECT_EQ(countedWrites - before, 0) << "an unchanged picture is not written";
+    countedFd = -1;
+    endScreen();
+    close(p.master);
 }
 
 TEST(PtyTerminal, FlowControlIsOffWhileRunningAndRestoredAtTheEnd) {

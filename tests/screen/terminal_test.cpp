@@ -1,13 +1,18 @@
 // The terminal driver, checked through a headless curses screen: colour pairs,
-// attributes, what flushScreen leaves in each curses cell, and the keypad keys.
+// attributes, what flushScreen sends the terminal (read back by a terminal
+// emulator), and the keypad keys.
 #include <gtest/gtest.h>
+
+// libvterm's header before term.h, whose capability macros it would trip on.
+#include "vterm_screen.h"
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <curses.h>
+#include <memory>
 #include <term.h>
-#include <wchar.h>
+#include <unistd.h>
 
 #include "screen/cp437.h"
 #include "screen/screen.h"
@@ -15,34 +20,42 @@
 
 namespace {
 
-// What a curses cell holds: one code point, its attributes without colour, its pair.
-struct CursesCell {
-    wchar_t wc;
-    attr_t attr;
-    short pair;
-};
+// Everything the driver has written to the headless terminal, and how much
+// of it the emulator has read.
+FILE* terminalOut = nullptr;
+off_t terminalRead = 0;
+std::unique_ptr<EmulatedTerminal> emulated;
 
-CursesCell cursesCellAt(int row, int col) {
-    cchar_t cc;
-    EXPECT_NE(mvwin_wch(stdscr, row, col, &cc), ERR) << row << "," << col;
-    wchar_t wc[CCHARW_MAX + 1] = {};
-    attr_t attr = 0;
-    short pair = -1;
-    getcchar(&cc, wc, &attr, &pair, nullptr);
-    EXPECT_EQ(wc[1], L'\0') << "more than one code point at " << row << "," << col;
-    return {wc[0], attr & ~A_COLOR, pair};
+// Feeds the emulator what the driver wrote since the last call; returns it.
+std::string readTerminal() {
+    std::string bytes;
+    char chunk[4096];
+    for (;;) {
+        ssize_t n = pread(fileno(terminalOut), chunk, sizeof chunk, terminalRead);
+        if (n <= 0) break;
+        bytes.append(chunk, size_t(n));
+        terminalRead += n;
+    }
+    emulated->feed(bytes);
+    return bytes;
 }
 
-// Starts the driver on a headless terminal of type `term`, 80 x 25, in a UTF-8 locale.
+// Starts the driver on a headless terminal of type `term`, 80 x 25, in a
+// UTF-8 locale, its output read by a fresh emulator.
 void startHeadless(const char* term) {
     setenv("LC_ALL", "C.UTF-8", 1);
-    FILE* out = std::fopen("/dev/null", "w");
+    terminalOut = std::tmpfile();
+    terminalRead = 0;
     FILE* in = std::fopen("/dev/null", "r");
-    ASSERT_TRUE(out && in);
-    initScreen(out, in, term);
+    ASSERT_TRUE(terminalOut && in);
+    initScreen(terminalOut, in, term);
     resizeterm(SCREEN_ROWS, SCREEN_COLS);
     ASSERT_EQ(LINES, SCREEN_ROWS);
     ASSERT_EQ(COLS, SCREEN_COLS);
+    emulated = std::make_unique<EmulatedTerminal>(SCREEN_ROWS, SCREEN_COLS);
+    readTerminal();
+    // curses' own windows no longer draw: the first flush draws every cell.
+    forgetFlushedScreen();
 }
 
 class TerminalTest : public ::testing::Test {
@@ -149,13 +162,13 @@ TEST_F(TerminalTest, FlushPutsEveryByteInItsOwnCellAsItsGlyph) {
         putChar(uint8_t(b));
     }
     flushScreen();
+    readTerminal();
     for (int b = 0; b < 256; ++b) {
         int row = 1 + b / SCREEN_COLS, col = b % SCREEN_COLS;
-        CursesCell cell = cursesCellAt(row, col);
-        EXPECT_EQ(char32_t(cell.wc), cp437ToUnicode(uint8_t(b))) << "byte " << b;
-        uint16_t fg = uint16_t(b % 8), bg = uint16_t((b / 8) % 8);
-        EXPECT_EQ(cell.pair, b % 3 == 0 ? brightPairFor(fg, bg) : colorPairFor(fg, bg)) << "byte " << b;
-        EXPECT_FALSE(cell.attr & A_BOLD) << "byte " << b << ": bright is a colour here, not bold";
+        ShownCell cell = emulated->at(row, col);
+        EXPECT_EQ(cell.ch, cp437ToUnicode(uint8_t(b))) << "byte " << b;
+        EXPECT_EQ(cell, expectedCell(screenCells.at(row, col), true, true)) << "byte " << b;
+        EXPECT_FALSE(cell.bold) << "byte " << b << ": bright is a colour here, not bold";
     }
 }
 
@@ -163,31 +176,26 @@ TEST_F(TerminalTest, FlushShowsKnownGlyphsAndColours) {
     struct Case {
         int row, col;
         Cell cell;
-        wchar_t wc;
-        short pair;
-        bool bold;
+        char32_t ch;
+        int fg, bg; // ANSI colour numbers
     };
     // A 256-colour terminal: bright is a colour of its own, never bold.
     const Case cases[] = {
-        {0, 0, {1, 3, 5, 1}, L'☺', 93, false},   {24, 79, {0xB3, 7, 0, 0}, L'│', 0, false},
-        {12, 40, {0, 0, 0, 0}, L' ', 56, false}, {5, 6, {0x7F, 7, 0, 1}, L'⌂', 120, false},
-        {9, 1, {'A', 4, 1, 0}, L'A', 33, false}, {3, 70, {0xDB, 6, 2, 0}, L'█', 50, false},
+        {0, 0, {1, 3, 5, 1}, U'☺', 14, 5},  {24, 79, {0xB3, 7, 0, 0}, U'│', 7, 0},
+        {12, 40, {0, 0, 0, 0}, U' ', 0, 0}, {5, 6, {0x7F, 7, 0, 1}, U'⌂', 15, 0},
+        {9, 1, {'A', 4, 1, 0}, U'A', 1, 4}, {3, 70, {0xDB, 6, 2, 0}, U'█', 3, 2},
     };
     for (const auto& c : cases) screenCells.at(c.row, c.col) = c.cell;
     flushScreen();
+    readTerminal();
     for (const auto& c : cases) {
-        CursesCell got = cursesCellAt(c.row, c.col);
-        EXPECT_EQ(got.wc, c.wc) << c.row << "," << c.col;
-        EXPECT_EQ(got.pair, c.pair) << c.row << "," << c.col;
-        EXPECT_EQ((got.attr & A_BOLD) != 0, c.bold) << c.row << "," << c.col;
+        ShownCell got = emulated->at(c.row, c.col);
+        EXPECT_EQ(got, (ShownCell{c.ch, c.fg, c.bg, false, false})) << c.row << "," << c.col;
     }
     // Everything else is the cleared buffer: a blank in black on black.
     int blanks = 0;
     for (int row = 0; row < SCREEN_ROWS; ++row)
-        for (int col = 0; col < SCREEN_COLS; ++col) {
-            CursesCell got = cursesCellAt(row, col);
-            blanks += got.wc == L' ' && got.pair == 56 && !(got.attr & A_BOLD);
-        }
+        for (int col = 0; col < SCREEN_COLS; ++col) blanks += emulated->at(row, col) == ShownCell{U' ', 0, 0};
     EXPECT_EQ(blanks, SCREEN_ROWS * SCREEN_COLS - int(std::size(cases)) + 1)
         << "the byte-0 case is a blank too";
 }
@@ -195,29 +203,36 @@ TEST_F(TerminalTest, FlushShowsKnownGlyphsAndColours) {
 TEST_F(TerminalTest, FlushSkipsCellsItLeftUnchangedUntilToldToForget) {
     screenCells.at(2, 3) = {'a', 2, 0, 0};
     flushScreen();
-    // Drawn into stdscr behind the buffer's back, as the load prompt does.
-    mvwaddch(stdscr, 2, 3, 'z');
-    mvwaddch(stdscr, 4, 4, 'z');
+    readTerminal();
+    // Drawn on the terminal behind the driver's back.
+    emulated->feed("\033[3;4Hz\033[5;5Hz");
     screenCells.at(4, 4) = {'b', 2, 0, 0};
     flushScreen();
-    EXPECT_EQ(cursesCellAt(2, 3).wc, L'z') << "an unchanged cell is not copied again";
-    EXPECT_EQ(cursesCellAt(4, 4).wc, L'b') << "a changed cell is";
+    readTerminal();
+    EXPECT_EQ(emulated->at(2, 3).ch, U'z') << "an unchanged cell is not sent again";
+    EXPECT_EQ(emulated->at(4, 4).ch, U'b') << "a changed cell is";
+    flushScreen();
+    EXPECT_EQ(readTerminal(), "") << "an unchanged picture sends nothing";
     forgetFlushedScreen();
     flushScreen();
-    EXPECT_EQ(cursesCellAt(2, 3).wc, L'a');
+    readTerminal();
+    EXPECT_EQ(emulated->at(2, 3).ch, U'a');
 }
 
 TEST_F(TerminalTest, FlushSurvivesATerminalSmallerThanTheBuffer) {
     resizeterm(10, 30);
+    emulated = std::make_unique<EmulatedTerminal>(10, 30);
     screenCells.at(5, 5) = {'x', 7, 0, 0};
     screenCells.at(9, 28) = {'z', 7, 0, 0};
     screenCells.at(24, 79) = {'y', 7, 0, 0};
     flushScreen();
-    EXPECT_EQ(cursesCellAt(5, 5).wc, L'x');
-    EXPECT_EQ(cursesCellAt(9, 28).wc, L'z');
+    readTerminal();
+    EXPECT_EQ(emulated->at(5, 5).ch, U'x');
+    EXPECT_EQ(emulated->at(9, 28).ch, U'z');
     // The last visible cell holds the mark pointing to the rows beyond.
-    EXPECT_EQ(cursesCellAt(9, 29).wc, L'\u2193') << "off-screen cells must not land on the last visible one";
+    EXPECT_EQ(emulated->at(9, 29).ch, U'\u2193') << "off-screen cells must not land on the last visible one";
     resizeterm(SCREEN_ROWS, SCREEN_COLS);
+    emulated = std::make_unique<EmulatedTerminal>(SCREEN_ROWS, SCREEN_COLS);
 }
 
 // Codes the driver binds keypad sequences to, and the characters they become.

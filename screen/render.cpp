@@ -1,0 +1,341 @@
+#include "screen/render.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+// PC colour numbers (blue = 1) to ANSI colour numbers (red = 1); the map is
+// its own inverse.
+constexpr uint8_t PC_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The VT100 line-drawing letter of each AcsGlyph, in enum order.
+constexpr char ACS_LETTER[] = {
+    0,   'q', 'x', 'l', 'k', 'm', 'j', 't', 'u', 'w', 'v', 'n',
+    'a', '-', '.', ',', '+', 'f', 'g', 'y', 'z', '{', '}', '~',
+};
+static_assert(sizeof(ACS_LETTER) == size_t(AcsGlyph::Bullet) + 1);
+
+std::string stringCap(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (!s || s == reinterpret_cast<char*>(-1)) return "";
+    return s;
+}
+
+bool flagCap(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+// `format` expanded with up to two numbers; empty when `format` is.
+std::string expand(const std::string& format, int p1, int p2 = 0) {
+    if (format.empty()) return "";
+    const char* s = tiparm(format.c_str(), p1, p2);
+    return s ? s : "";
+}
+
+void appendUtf8(char32_t c, char* out, uint8_t& size) {
+    if (c < 0x80) {
+        out[0] = char(c);
+        size = 1;
+    } else if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        size = 2;
+    } else {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        size = 3;
+    }
+}
+
+// The parameters of `s` when it is a lone SGR sequence (ESC [ params m) with
+// plain numeric parameters; false otherwise.
+bool sgrParams(const std::string& s, std::string& params) {
+    if (s.size() < 3 || s[0] != '\033' || s[1] != '[' || s.back() != 'm') return false;
+    for (size_t i = 2; i + 1 < s.size(); ++i)
+        if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
+    // Built by appends: GCC 12's -Wrestrict misreads an inlined substr
+    // assigned over a string as an overlapping copy.
+    params.clear();
+    for (size_t i = 2; i + 1 < s.size(); ++i) params += s[i];
+    if (params.empty()) params += '0';
+    return true;
+}
+
+} // namespace
+
+TerminalCaps terminalCapsFromTerminfo(bool unicode, bool brightColours) {
+    TerminalCaps c;
+    c.cup = stringCap("cup");
+    c.hpa = stringCap("hpa");
+    c.cuf = stringCap("cuf");
+    c.cuf1 = stringCap("cuf1");
+    c.cr = stringCap("cr");
+    c.cud1 = stringCap("cud1");
+    c.rep = stringCap("rep");
+    c.csr = stringCap("csr");
+    c.sgr0 = stringCap("sgr0");
+    c.bold = stringCap("bold");
+    c.rev = stringCap("rev");
+    c.setaf = stringCap("setaf");
+    c.setab = stringCap("setab");
+    c.setf = stringCap("setf");
+    c.setb = stringCap("setb");
+    c.smacs = stringCap("smacs");
+    c.rmacs = stringCap("rmacs");
+    c.enacs = stringCap("enacs");
+    c.acsc = stringCap("acsc");
+    c.autoMargins = flagCap("am");
+    c.lateWrap = flagCap("xenl");
+    c.unicode = unicode;
+    c.brightColours = brightColours;
+    return c;
+}
+
+Renderer::Renderer(const TerminalCaps& caps) : caps_(caps) {
+    for (int b = 0; b < 256; ++b) {
+        Glyph& g = glyphs_[size_t(b)];
+        if (caps_.unicode) {
+            appendUtf8(cp437ToUnicode(uint8_t(b)), g.bytes, g.size);
+            continue;
+        }
+        AsciiFallback f = cp437Fallback(uint8_t(b));
+        g.bytes[0] = f.ascii;
+        g.size = 1;
+        g.rev = f.reverse;
+        if (f.acs == AcsGlyph::None || caps_.smacs.empty()) continue;
+        char letter = ACS_LETTER[size_t(f.acs)];
+        for (size_t i = 0; i + 1 < caps_.acsc.size(); i += 2)
+            if (caps_.acsc[i] == letter) {
+                g.bytes[0] = caps_.acsc[i + 1];
+                g.acs = true;
+                break;
+            }
+    }
+    int colours = caps_.brightColours ? 16 : 8;
+    for (int i = 0; i < colours; ++i) {
+        // setf and setb number colours the PC way.
+        setaf_[size_t(i)] = pieceOf(caps_.setaf.empty() ? expand(caps_.setf, PC_TO_ANSI[i & 7] | (i & 8))
+                                                        : expand(caps_.setaf, i));
+        setab_[size_t(i)] = pieceOf(caps_.setab.empty() ? expand(caps_.setb, PC_TO_ANSI[i & 7] | (i & 8))
+                                                        : expand(caps_.setab, i));
+    }
+    sgr0_ = pieceOf(caps_.sgr0);
+    bold_ = pieceOf(caps_.bold);
+    rev_ = pieceOf(caps_.rev);
+    // rep repeats the glyph before it only when its expansion is that glyph
+    // followed by a sequence of its own; otherwise a UTF-8 glyph cannot go
+    // through it.
+    std::string probe = expand(caps_.rep, 'A', 5);
+    repUsable_ = probe.size() > 1 && probe[0] == 'A';
+}
+
+Renderer::Piece Renderer::pieceOf(std::string bytes) {
+    Piece p;
+    p.sgr = sgrParams(bytes, p.params);
+    p.bytes = std::move(bytes);
+    return p;
+}
+
+void Renderer::appendJoined(const Piece* const* pieces, size_t count, std::string& out) {
+    // ECMA-48 lets one SGR carry any number of parameters.
+    bool open = false;
+    for (size_t i = 0; i < count; ++i) {
+        const Piece& p = *pieces[i];
+        if (p.sgr) {
+            if (open)
+                out += ';';
+            else
+                out += "\033[";
+            out += p.params;
+            open = true;
+            continue;
+        }
+        if (open) out += 'm';
+        open = false;
+        out += p.bytes;
+    }
+    if (open) out += 'm';
+}
+
+Renderer::Look Renderer::lookOf(const Cell& cell) const {
+    const Glyph& g = glyphs_[cell.ch];
+    bool bright = cell.bright != 0;
+    return {uint8_t(PC_TO_ANSI[cell.fg & 7] + (bright && caps_.brightColours ? 8 : 0)),
+            PC_TO_ANSI[cell.bg & 7], bright && !caps_.brightColours, g.rev, g.acs};
+}
+
+bool Renderer::sameLook(const Cell& a, const Cell& b) const {
+    if (a == b) return true;
+    const Glyph& ga = glyphs_[a.ch];
+    const Glyph& gb = glyphs_[b.ch];
+    if (ga.size != gb.size || ga.acs != gb.acs || ga.rev != gb.rev) return false;
+    for (uint8_t i = 0; i < ga.size; ++i)
+        if (ga.bytes[i] != gb.bytes[i]) return false;
+    return lookOf(a) == lookOf(b);
+}
+
+const std::string& Renderer::cupTo(int row, int col) {
+    size_t at = size_t(row) * size_t(cupCols_) + size_t(col);
+    std::string& s = cupCache_[at];
+    if (s.empty()) s = expand(caps_.cup, row, col);
+    return s;
+}
+
+void Renderer::moveTo(int row, int col, const Canvas& next, std::string& out) {
+    if (row == row_ && col == col_) return;
+    const std::string* best = &cupTo(row, col);
+    std::string cheapest;
+    auto consider = [&](std::string s) {
+        if (!s.empty() && s.size() < best->size()) {
+            cheapest = std::move(s);
+            best = &cheapest;
+        }
+    };
+    int cols = next.cols;
+    if (row_ == row && col_ >= 0) {
+        if (col == 0) consider(caps_.cr);
+        consider(expand(caps_.hpa, col));
+        // Relative moves only from a cursor inside the line, not one waiting
+        // to wrap after the last column.
+        if (col > col_ && col_ < cols) {
+            if (col == col_ + 1) consider(caps_.cuf1);
+            consider(expand(caps_.cuf, col - col_));
+            // Writing the cells in between again, when they need no other look.
+            if (lookKnown_ && acsKnown_ && col - col_ <= 8) {
+                std::string again;
+                bool fits = true;
+                for (int c = col_; c < col && fits; ++c) {
+                    const Cell& cell = next.at(row, c);
+                    fits = lookOf(cell) == look_;
+                    const Glyph& g = glyphs_[cell.ch];
+                    again.append(g.bytes, g.size);
+                }
+                if (fits) consider(again);
+            }
+        }
+    }
+    // CR then line feed: the start of the next line, never from the last line
+    // (where the line feed would scroll; the scrolling region is the whole
+    // terminal, see render).
+    if (row_ >= 0 && row == row_ + 1 && col == 0 && row_ + 1 < next.rows && caps_.cud1 == "\n" &&
+        !caps_.cr.empty())
+        consider(caps_.cr + "\n");
+    out += *best;
+    row_ = row;
+    col_ = col;
+}
+
+void Renderer::setLook(const Look& look, std::string& out) {
+    if (!lookKnown_ ||
+        !(look.fg == look_.fg && look.bg == look_.bg && look.bold == look_.bold && look.rev == look_.rev)) {
+        const Piece* pieces[5];
+        size_t count = 0;
+        // Bold and reverse go off only through sgr0, which takes the colours too.
+        bool reset = !lookKnown_ || (look_.bold && !look.bold) || (look_.rev && !look.rev);
+        if (reset) {
+            pieces[count++] = &sgr0_;
+            // sgr0 may or may not leave the line-drawing set; the next glyph says.
+            if (caps_.rmacs.empty() || caps_.sgr0.find(caps_.rmacs) == std::string::npos)
+                acsKnown_ = false;
+            else
+                look_.acs = false;
+        }
+        if (look.bold && (reset || !look_.bold)) pieces[count++] = &bold_;
+        if (look.rev && (reset || !look_.rev)) pieces[count++] = &rev_;
+        if (reset || look.fg != look_.fg) pieces[count++] = &setaf_[look.fg & 15];
+        if (reset || look.bg != look_.bg) pieces[count++] = &setab_[look.bg & 15];
+        appendJoined(pieces, count, out);
+        bool acs = look_.acs;
+        look_ = look;
+        look_.acs = acs;
+        lookKnown_ = true;
+    }
+    if (!acsKnown_ || look.acs != look_.acs) {
+        out += look.acs ? caps_.smacs : caps_.rmacs;
+        look_.acs = look.acs;
+        acsKnown_ = true;
+    }
+}
+
+void Renderer::render(const Canvas& next, std::string& out) {
+    bool full = !shownKnown_ || shown_.rows != next.rows || shown_.cols != next.cols;
+    if (cupCols_ != next.cols || cupCache_.size() != next.cells.size()) {
+        cupCols_ = next.cols;
+        cupCache_.assign(next.cells.size(), std::string());
+    }
+    if (full) {
+        // A line feed moves down a line only inside the scrolling region:
+        // make it the whole terminal (curses set it for the size it knew).
+        out += expand(caps_.csr, 0, next.rows - 1);
+        row_ = col_ = -1;
+    }
+    // Some terminals reach the line-drawing set only once it is enabled.
+    if (!enacsSent_ && !caps_.unicode) out += caps_.enacs;
+    enacsSent_ = true;
+    int cols = next.cols;
+    // A glyph in the bottom-right cell of a terminal that wraps at once would
+    // scroll the whole screen up.
+    bool skipLastCell = caps_.autoMargins && !caps_.lateWrap;
+    for (int row = 0; row < next.rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const Cell& cell = next.at(row, col);
+            if (!full && sameLook(cell, shown_.at(row, col))) continue;
+            if (skipLastCell && row == next.rows - 1 && col == cols - 1) continue;
+            if (row != row_ || col != col_) moveTo(row, col, next, out);
+            Look look = lookOf(cell);
+            if (!lookKnown_ || !acsKnown_ || !(look == look_)) setLook(look, out);
+            const Glyph& g = glyphs_[cell.ch];
+            if (g.size == 1)
+                out += g.bytes[0];
+            else
+                out.append(g.bytes, g.size);
+            int end = col + 1;
+            if (repUsable_) {
+                // The run of cells that look the same and must be drawn; cells
+                // that already show it may sit inside the run, not at its end.
+                int last = col;
+                for (int c = col + 1; c < cols && sameLook(next.at(row, c), cell); ++c)
+                    if (full || !sameLook(next.at(row, c), shown_.at(row, c))) last = c;
+                if (skipLastCell && row == next.rows - 1 && last == cols - 1) --last;
+                int repeats = last - col;
+                if (repeats > 0) {
+                    std::string rep = expand(caps_.rep, 'A', repeats + 1).substr(1);
+                    if (rep.size() < size_t(repeats) * g.size) {
+                        out += rep;
+                        end = last + 1;
+                        col = last;
+                    }
+                }
+            }
+            col_ = end;
+            if (end == cols && caps_.autoMargins && !caps_.lateWrap) {
+                ++row_;
+                col_ = 0;
+            } else if (end == cols && !caps_.autoMargins) {
+                col_ = cols - 1;
+            }
+        }
+    }
+    shown_ = next;
+    shownKnown_ = true;
+}
+
+void Renderer::placeCursor(int row, int col, std::string& out) {
+    if (!shown_.contains(row, col)) return;
+    moveTo(row, col, shown_, out);
+}
+
+void Renderer::resetAttributes(std::string& out) {
+    out += caps_.sgr0;
+    if (!caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) == std::string::npos) out += caps_.rmacs;
+    lookKnown_ = false;
+    acsKnown_ = true;
+    look_.acs = false;
+}
+
+void Renderer::forget() {
+    shownKnown_ = false;
+    row_ = col_ = -1;
+    lookKnown_ = false;
+    acsKnown_ = false;
+}
