@@ -12,29 +12,10 @@ set -euo pipefail
 : "${DEMO_MOVIE:?DEMO_MOVIE must point at the built demo movie}"
 [[ -x /usr/bin/time ]] || { echo "gif_bench: /usr/bin/time is not installed" >&2; exit 1; }
 work=${BENCH_DIR:-$(mktemp -d)}/gif-work
+source "$(dirname "$0")/movies.sh"
 mkdir -p "$work"
 
-# A description of 1000 full frames, each shown for 10 ticks.
-awk 'BEGIN {
-    split("blue green cyan red magenta yellow white black", name, " ")
-    for (i = 0; i < 8; i++) printf "color %c %s %s\n", 97 + i, name[i + 1], name[(i + 3) % 8 + 1]
-    for (f = 0; f < 1000; f++) {
-        printf "frame f%d\n", f
-        for (r = 0; r < 25; r++) {
-            row = "|"
-            for (c = 0; c < 80; c++) row = row sprintf("%c", 33 + (f * 7 + r * 3 + c) % 94)
-            print row
-        }
-        print "colors"
-        for (r = 0; r < 25; r++) {
-            row = "|"
-            for (c = 0; c < 80; c++) row = row sprintf("%c", 97 + (f + r + int(c / 4)) % 8)
-            print row
-        }
-        print "end"
-        printf "cue f%d %d %d\n", f, f * 10, f * 10 + 9
-    }
-}' >"$work/full.txt"
+write_full_frames_description "$work/full.txt"
 "$CMVTOOL" make -o "$work/full.cmv" "$work/full.txt"
 
 # measure NAME MOVIE : exports MOVIE to NAME.gif; sets wall, cpu, peak_kb, bytes.

@@ -13,6 +13,7 @@ mkdir -p "$work"
 socket="cellcine-bench-$$-$RANDOM"
 btmux() { tmux -L "$socket" "$@"; }
 trap 'btmux kill-server 2>/dev/null || true' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/movies.sh"
 
 # die MESSAGE : reports a failure with the pane's screen and exits 1.
 die() {
@@ -57,23 +58,4 @@ start_viewer() {
     viewer_pid=$(btmux display -p '#{pane_pid}')
     [[ "$(readlink "/proc/$viewer_pid/exe")" == "$(readlink -f "$CELLCINE")" ]] ||
         die "pane process $viewer_pid is not the viewer"
-}
-
-# write_alternating_movie FILE : the playback benchmarks' movie: ticks 0..999
-# each show one of two frames with different text and colours on every row,
-# so no cell of one frame equals the same cell of the other and every tick
-# redraws the whole screen. Needs CMVFIXTURE.
-write_alternating_movie() {
-    : "${CMVFIXTURE:?CMVFIXTURE must point at the fixture writer}"
-    local args=(--frames 2) row a b tick
-    for row in $(seq 0 24); do
-        a=$(printf 'A%02d-abcdefghijklmnopqrstuvwxyz' "$row")
-        b=$(printf 'B%02d+ZYXWVUTSRQPONMLKJIHGFEDCBA' "$row")
-        a=$(printf '%s%s%s' "$a" "$a" "$a")
-        b=$(printf '%s%s%s' "$b" "$b" "$b")
-        args+=(--text 0 "$row" 0 $((row % 8)) $(((row + 1) % 8)) $((row % 2)) "${a:0:80}")
-        args+=(--text 1 "$row" 0 $(((row + 3) % 8)) $(((row + 5) % 8)) $(((row + 1) % 2)) "${b:0:80}")
-    done
-    for tick in $(seq 0 999); do args+=(--cue $((tick % 2)) "$tick" "$tick" 0); done
-    "$CMVFIXTURE" "$1" "${args[@]}"
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "import/utf8.h"
 #include "movie/timeline.h"
 #include "screen/cp437.h"
 
@@ -9,19 +10,6 @@ namespace {
 
 // PC colour numbers (blue = 1) to ANSI colour numbers (red = 1).
 constexpr int PC_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 // The SGR sequence that selects `cell`'s colours from scratch. A bright
 // foreground is one of the bright colours (SGR 90-97), not bold: many

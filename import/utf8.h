@@ -1,8 +1,9 @@
-// Strict UTF-8 decoding of text read from files.
+// UTF-8 text: strict decoding of text read from files, and encoding.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Decodes the character at `s[i]` and moves `i` past it; nullopt, leaving `i`
@@ -23,4 +24,23 @@ inline std::optional<char32_t> nextUtf8(std::string_view s, size_t& i) {
     if (c < MIN_FOR_LEN[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
     i += len;
     return c;
+}
+
+// Appends `c`, a Unicode scalar value, to `out` in UTF-8.
+inline void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
 }
