@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -111,24 +112,37 @@ bool sameCursor(const SavedCursor& a, const SavedCursor& b) {
     return true;
 }
 
+// Appends ";N" for each number in `numbers` to `out`. Appended piece by
+// piece: GCC 12's -Wrestrict misreads an inlined `";" + std::string` as an
+// overlapping copy.
+void appendParameters(std::string& out, std::initializer_list<int> numbers) {
+    for (int n : numbers) out.append(";").append(std::to_string(n));
+}
+
 // SGR parameters that select `colour` as text (base 30) or background (base 40).
 std::string sgrColour(const VTermColor& colour, int base) {
-    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour))
-        return ";" + std::to_string(base + 9);
-    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    std::string s;
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+        appendParameters(s, {base + 9});
+    } else if (VTERM_COLOR_IS_INDEXED(&colour)) {
         int n = colour.indexed.idx;
-        if (n < 8) return ";" + std::to_string(base + n);
-        if (n < 16) return ";" + std::to_string(base + 60 + n - 8);
-        return ";" + std::to_string(base + 8) + ";5;" + std::to_string(n);
+        if (n < 8)
+            appendParameters(s, {base + n});
+        else if (n < 16)
+            appendParameters(s, {base + 60 + n - 8});
+        else
+            appendParameters(s, {base + 8, 5, n});
+    } else {
+        appendParameters(s, {base + 8, 2, colour.rgb.red, colour.rgb.green, colour.rgb.blue});
     }
-    return ";" + std::to_string(base + 8) + ";2;" + std::to_string(colour.rgb.red) + ";" +
-           std::to_string(colour.rgb.green) + ";" + std::to_string(colour.rgb.blue);
+    return s;
 }
 
 // Terminal input that puts the cursor and pen back as `saved` holds them.
 std::string restoreSequence(const SavedCursor& saved) {
-    std::string s =
-        "\x1b[" + std::to_string(saved.pos.row + 1) + ";" + std::to_string(saved.pos.col + 1) + "H\x1b[0";
+    std::string s = "\x1b[";
+    s.append(std::to_string(saved.pos.row + 1)).append(";").append(std::to_string(saved.pos.col + 1));
+    s.append("H\x1b[0");
     const VTermValue* pen = saved.pen;
     if (pen[VTERM_ATTR_BOLD].boolean) s += ";1";
     if (pen[VTERM_ATTR_ITALIC].boolean) s += ";3";
@@ -140,7 +154,7 @@ std::string restoreSequence(const SavedCursor& saved) {
     if (pen[VTERM_ATTR_REVERSE].boolean) s += ";7";
     if (pen[VTERM_ATTR_STRIKE].boolean) s += ";9";
     int font = pen[VTERM_ATTR_FONT].number;
-    if (font > 0 && font <= 9) s += ";" + std::to_string(10 + font);
+    if (font > 0 && font <= 9) appendParameters(s, {10 + font});
     s += sgrColour(pen[VTERM_ATTR_FOREGROUND].color, 30);
     s += sgrColour(pen[VTERM_ATTR_BACKGROUND].color, 40);
     return s + "m";
