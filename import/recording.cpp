@@ -340,13 +340,16 @@ std::optional<RecordingKind> recordingKindOf(const std::string& path) {
     std::string why;
     if (std::unique_ptr<OwnedFileSource> source = OwnedFileSource::open(path, why)) {
         if (looksLikeTtyrec(*source)) return RecordingKind::Ttyrec;
+        // An asciicast starts with "{" and names its version in the header;
+        // art may start with "{" too, but says nothing of a version.
+        constexpr size_t HEAD_BYTES = 4096;
         File file;
-        char start[4] = {};
         if (file.open(path.c_str(), File::Mode::ReadOnly)) {
-            size_t n = size_t(std::min<uint64_t>(file.size(), sizeof start));
-            if (n > 0 && file.readExact(start, n)) {
-                size_t skip = n >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-                if (skip < n && start[skip] == '{') return RecordingKind::Asciicast;
+            std::string head(size_t(std::min<uint64_t>(file.size(), HEAD_BYTES)), '\0');
+            if (!head.empty() && file.readExact(head.data(), head.size())) {
+                size_t skip = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+                if (skip < head.size() && head[skip] == '{' && head.find("\"version\"") != std::string::npos)
+                    return RecordingKind::Asciicast;
             }
         }
     }

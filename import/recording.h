@@ -103,7 +103,8 @@ class RecordingReader {
 
 // Which recording `path` is, if any, by its content first: a ttyrec when its
 // record headers hold together to the end of the file (see looksLikeTtyrec),
-// asciicast (any version) when its first line starts with "{"; otherwise by a
+// asciicast (any version) when it starts with "{" and its first 4 KiB name a
+// "version"; otherwise by a
 // ".ttyrec", ".tty" or ".cast" name.
 std::optional<RecordingKind> recordingKindOf(const std::string& path);
 

@@ -68,6 +68,7 @@ TEST(Recognise, ByContentFirstThenByExtension) {
         {"nfo", "x.nfo", "text", SourceKind::Art, ""},
         {"asc and ice", "x.asc", "", SourceKind::Art, ""},
         {"asciicast named as art", "rec.ans", CAST_V2, SourceKind::Asciicast, ""},
+        {"art that starts with a brace", "brace.ans", "{~~ ART ~~}\r\n", SourceKind::Art, ""},
         {"asciicast after a byte-order mark", "rec", "\xEF\xBB\xBF" + CAST_V2, SourceKind::Asciicast, ""},
         {"asciicast version 1", "old.json", "{\n \"version\": 1,\n \"stdout\": []\n}", SourceKind::Asciicast,
          ""},
