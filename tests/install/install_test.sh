@@ -22,10 +22,14 @@ for program in cellcine cmvtool; do
     [[ -x "$prefix/bin/$program" ]] || fail "bin/$program is not executable"
 done
 [[ "$("$prefix/bin/cellcine" --version)" == "cellcine $version" ]] || fail "installed cellcine --version"
-"$prefix/bin/cmvtool" --help | grep -q '^usage: cmvtool' || fail "installed cmvtool --help"
+[[ "$("$prefix/bin/cmvtool" --help)" == "usage: cmvtool"* ]] || fail "installed cmvtool --help"
 # The viewer links the importers' libraries but never the picture exporters'.
-ldd "$prefix/bin/cmvtool" | grep -q libansilove || fail "cmvtool no longer links libansilove: the check below proves nothing"
-! ldd "$prefix/bin/cellcine" | grep -E 'libansilove|libgd' || fail "cellcine links a picture library"
+# ldd's output is kept whole first: grep -q stops reading at its first match,
+# and under pipefail the SIGPIPE that ldd may then get would fail the check.
+tool_libs=$(ldd "$prefix/bin/cmvtool")
+viewer_libs=$(ldd "$prefix/bin/cellcine")
+grep -q libansilove <<<"$tool_libs" || fail "cmvtool no longer links libansilove: the check below proves nothing"
+! grep -E 'libansilove|libgd' <<<"$viewer_libs" || fail "cellcine links a picture library"
 cmp -s "$prefix/share/cellcine/movie.cmv" "$build/demo/movie.cmv" || fail "the demo movie is not the one built"
 "$prefix/bin/cmvtool" check "$prefix/share/cellcine/movie.cmv" >/dev/null || fail "the installed demo does not check"
 
