@@ -315,19 +315,13 @@ RecordingReader::Status RecordingReader::nextTtyrec(RecordingEvent& event) {
 bool looksLikeTtyrec(ByteSource& source) {
     uint64_t last = 0;
     bool any = false;
-    std::vector<char> skip;
     while (source.remaining() > 0) {
         uint8_t head[TTYREC_HEADER_BYTES];
         if (source.remaining() < sizeof head || !source.read(head, sizeof head)) return false;
         uint32_t usec = littleEndian32(head + 4), length = littleEndian32(head + 8);
         uint64_t time = uint64_t(littleEndian32(head)) * 1000000 + usec;
         if (usec >= 1000000 || (any && time < last) || length > source.remaining()) return false;
-        for (uint32_t left = length; left > 0;) {
-            size_t n = std::min<size_t>(left, READ_CHUNK);
-            skip.resize(n);
-            if (!source.read(skip.data(), n)) return false;
-            left -= uint32_t(n);
-        }
+        if (!source.skip(length)) return false;
         last = time;
         any = true;
     }

@@ -16,9 +16,41 @@ bool MemorySource::read(void* dst, size_t n) {
     return true;
 }
 
+bool ByteSource::skip(uint64_t n) {
+    uint8_t scratch[4096];
+    while (n > 0) {
+        size_t piece = size_t(std::min<uint64_t>(n, sizeof scratch));
+        if (!read(scratch, piece)) return false;
+        n -= piece;
+    }
+    return true;
+}
+
+bool MemorySource::skip(uint64_t n) {
+    if (n > size_ - offset_) {
+        offset_ = size_;
+        return false;
+    }
+    offset_ += n;
+    return true;
+}
+
 FileSource::FileSource(File& file) : file_(file), buffer_(64 * 1024) {}
 
 uint64_t FileSource::size() const { return file_.size(); }
+
+bool FileSource::skip(uint64_t n) {
+    size_t fromBuffer = size_t(std::min<uint64_t>(n, bufferLen_ - bufferPos_));
+    bufferPos_ += fromBuffer;
+    offset_ += fromBuffer;
+    n -= fromBuffer;
+    if (n == 0) return true;
+    if (n > remaining()) return false;
+    bufferPos_ = bufferLen_ = 0;
+    if (!file_.seek(offset_ + n)) return false;
+    offset_ += n;
+    return true;
+}
 
 bool FileSource::read(void* dst, size_t n) {
     // An empty section (no cues, no frames) may come with a null `dst`.

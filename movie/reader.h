@@ -42,6 +42,9 @@ class ByteSource {
     virtual ~ByteSource() = default;
     // Reads exactly `n` bytes; false if the source ends first.
     virtual bool read(void* dst, size_t n) = 0;
+    // Passes over exactly `n` bytes without keeping them; false if the source
+    // ends first.
+    virtual bool skip(uint64_t n);
     // Bytes consumed so far.
     virtual uint64_t offset() const = 0;
     // Total bytes in the source.
@@ -55,6 +58,7 @@ class MemorySource final : public ByteSource {
   public:
     MemorySource(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
     bool read(void* dst, size_t n) override;
+    bool skip(uint64_t n) override;
     uint64_t offset() const override { return offset_; }
     uint64_t size() const override { return size_; }
 
@@ -70,6 +74,8 @@ class FileSource final : public ByteSource {
   public:
     explicit FileSource(File& file);
     bool read(void* dst, size_t n) override;
+    // Passes over what the buffer holds, then seeks past the rest unread.
+    bool skip(uint64_t n) override;
     uint64_t offset() const override { return offset_; }
     uint64_t size() const override;
 

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -106,6 +107,10 @@ int syncFolder(const std::string& folder) {
 }
 
 } // namespace
+
+bool File::seek(uint64_t offset) {
+    return offset <= uint64_t(INT64_MAX) && lseek(fd_, off_t(offset), SEEK_SET) == off_t(offset);
+}
 
 AtomicFile::~AtomicFile() {
     if (fd_ < 0) return;

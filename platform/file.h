@@ -23,6 +23,8 @@ class File {
     bool open(const char* name, Mode mode, std::string* why = nullptr);
     // Reads exactly `n` bytes, retrying short reads; false at end of file or error.
     bool readExact(void* dst, size_t n);
+    // Moves the read position to `offset` bytes from the start; false on error.
+    bool seek(uint64_t offset);
     // Size of the file in bytes, as it was when opened.
     uint64_t size() const { return size_; }
     // Closes the file if open.

@@ -67,15 +67,6 @@ std::string cast(const std::string& header, const std::vector<std::pair<double, 
     return text;
 }
 
-// The screen shown at `tick`: the last sweep change at or before it.
-Frame screenAt(const MovieData& movie, int64_t tick) {
-    Frame at = clearedScreen();
-    sweepScreens(movie, [&](int64_t t, const Frame& s) {
-        if (t <= tick) at = s;
-    });
-    return at;
-}
-
 // "X@start-end" for each cue, X the character at the top-left of its frame.
 std::string timeline(const MovieData& movie) {
     std::string s;
@@ -144,7 +135,7 @@ Frame finalScreen(int cols, int rows, const std::vector<std::string>& outputs) {
     Made made =
         make(cast("\"width\": " + std::to_string(cols) + ", \"height\": " + std::to_string(rows), events));
     EXPECT_EQ(made.status, 0) << made.err;
-    return screenAt(made.movie, int64_t(1) << 40);
+    return screenAtTick(made.movie, int64_t(1) << 40);
 }
 
 // Cells in a row from (row, col): `text`, each in the colours given.
@@ -321,7 +312,7 @@ TEST(RecordingTest, LargeTerminalsKeepTheirTopLeft) {
     ASSERT_EQ(grown.status, 0) << grown.err;
     EXPECT_NE(grown.err.find("line 3: the terminal is 90 x 30"), std::string::npos) << grown.err;
     EXPECT_EQ(grown.movie.width, 80u);
-    EXPECT_EQ(screenAt(grown.movie, 200).at(0, 69).ch, 'y');
+    EXPECT_EQ(screenAtTick(grown.movie, 200).at(0, 69).ch, 'y');
 }
 
 TEST(RecordingTest, MoreThan1000ScreensAreSampled) {
@@ -618,8 +609,8 @@ TEST(RecordingTest, TtyrecSizes) {
     // The size asked for later holds from its tick: row 10 of a 40 x 10 terminal is gone.
     Made later = make(ttyrec(1700000000, 0, "\x1b[24;1HZ") + ttyrec(1700000001, 0, "\x1b[8;10;40t"), {}, "s");
     ASSERT_EQ(later.status, 0) << later.err;
-    EXPECT_EQ(screenAt(later.movie, 0).at(23, 0).ch, 'Z');
-    EXPECT_EQ(screenAt(later.movie, 100).at(23, 0).ch, ' ');
+    EXPECT_EQ(screenAtTick(later.movie, 0).at(23, 0).ch, 'Z');
+    EXPECT_EQ(screenAtTick(later.movie, 100).at(23, 0).ch, ' ');
 
     Made cast = make(cast3("", "[0, \"o\", \"A\"]\n"), {"--size", "40x10"});
     EXPECT_EQ(cast.status, 2);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include "movie/movie.h"
 #include "movie/reader.h"
 #include "movie/writer.h"
+#include "platform/file.h"
 #include "tests/support/movie_files.h"
 
 namespace {
@@ -101,6 +103,33 @@ TEST(MovieWriterTest, CutsTextLongerThanALengthFieldCanSay) {
     MovieData back;
     ASSERT_TRUE(parseBytes(serializeMovie(m), back));
     EXPECT_EQ(back.stringTable1.entries.at(0), std::string(32767, 'q'));
+}
+
+// Skipping passes over bytes in the buffer and beyond it alike, for a file
+// (which seeks past what it has not read) and for memory.
+TEST(ByteSourceTest, SkipLandsWhereReadingWouldHave) {
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 % 251);
+    TempDir dir;
+    writeWholeFile(dir.path("bytes"), bytes);
+    File file;
+    ASSERT_TRUE(file.open(dir.path("bytes").c_str(), File::Mode::ReadOnly));
+    FileSource fromFile(file);
+    MemorySource fromMemory(bytes.data(), bytes.size());
+    for (ByteSource* source : std::initializer_list<ByteSource*>{&fromFile, &fromMemory}) {
+        char got[3];
+        // Within the first buffer, then far past it, then to the very end.
+        for (uint64_t skip : {uint64_t(10), uint64_t(150000), uint64_t(49984)}) {
+            uint64_t at = source->offset() + skip;
+            ASSERT_TRUE(source->skip(skip));
+            ASSERT_EQ(source->offset(), at);
+            if (at + 3 > bytes.size()) break;
+            ASSERT_TRUE(source->read(got, 3));
+            EXPECT_EQ(std::string(got, 3), bytes.substr(size_t(at), 3)) << "after skipping " << skip;
+        }
+        EXPECT_EQ(source->remaining(), 0u);
+        EXPECT_FALSE(source->skip(1)) << "past the end";
+    }
 }
 
 TEST(MovieReaderTest, StringEntryLengthsZeroAndNegativeTakeOnlyTheirLengthField) {
