@@ -67,7 +67,7 @@ bool looksLikeDescription(std::string_view start) {
 
 } // namespace
 
-Recognition recogniseFile(const std::string& path) {
+Recognition recogniseFile(const std::string& path, MovieData* parsed) {
     Recognition r;
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -83,6 +83,7 @@ Recognition recogniseFile(const std::string& path) {
         MovieData movie;
         if (parseMovie(source, movie, &movieError)) {
             r.kind = SourceKind::Movie;
+            if (parsed) *parsed = std::move(movie);
             return r;
         }
     }

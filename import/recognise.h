@@ -21,4 +21,6 @@ struct Recognition {
 // .nfo .ice as art, .cast, .ttyrec and .tty as recordings. Refused: a file
 // that cannot be opened (its reason), a .cmv the reader rejects (the reader's
 // reason), and anything else ("not a movie, ANSI art, recording or description").
-Recognition recogniseFile(const std::string& path);
+// A movie is known by reading it whole: given `movie`, that reading is kept
+// there, so the file need not be read again; nothing is put there otherwise.
+Recognition recogniseFile(const std::string& path, MovieData* movie = nullptr);

@@ -45,11 +45,12 @@ bool isFolder(const std::string& path) {
 bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
               std::string& message) {
     std::string path = name;
-    Recognition r = recogniseFile(path);
+    MovieData parsed;
+    Recognition r = recogniseFile(path, &parsed);
     // Only a missing file gets a second try: a file that exists but is
     // unreadable or of no known kind is the one the user meant.
     if (!r.kind && r.why == errnoReason(ENOENT) && !hasExtension(name)) {
-        Recognition completed = recogniseFile(name + MOVIE_EXTENSION);
+        Recognition completed = recogniseFile(name + MOVIE_EXTENSION, &parsed);
         if (completed.kind || completed.why != r.why) {
             path = name + MOVIE_EXTENSION;
             r = completed;
@@ -60,7 +61,9 @@ bool openFile(Movie& target, const std::string& name, const ImportSettings& sett
         return false;
     }
     ImportResult result;
-    if (!importSource(path, *r.kind, settings, result)) {
+    if (*r.kind == SourceKind::Movie) {
+        result.movie = std::move(parsed);
+    } else if (!importSource(path, *r.kind, settings, result)) {
         message = namedError(path, result.error);
         return false;
     }

@@ -105,6 +105,20 @@ TEST(Recognise, ByContentFirstThenByExtension) {
     EXPECT_EQ(recogniseFile(dir.path("missing")).why, "no such file");
 }
 
+// The reading that shows a file is a movie is handed back, and only then.
+TEST(Recognise, KeepsTheMovieItReadWhole) {
+    TempDir dir;
+    MovieData sample = sampleMovie(3, 40, 10, 7);
+    writeWholeFile(dir.path("a.cmv"), serializeMovie(sample));
+    writeWholeFile(dir.path("b.ans"), ART);
+    MovieData got;
+    ASSERT_EQ(recogniseFile(dir.path("a.cmv"), &got).kind, SourceKind::Movie);
+    EXPECT_EQ(serializeMovie(got), serializeMovie(sample));
+    MovieData untouched;
+    ASSERT_EQ(recogniseFile(dir.path("b.ans"), &untouched).kind, SourceKind::Art);
+    EXPECT_EQ(serializeMovie(untouched), serializeMovie(MovieData{}));
+}
+
 TEST(Metadata, SauceFieldsAndAsciicastHeaderBecomeStringTableEntries) {
     std::string art =
         ART + "\x1a" + sauce("Black Flag", "ungenannt", "Mistigris", "19961231", {"line one", "two"});
