@@ -331,20 +331,18 @@ bool looksLikeTtyrec(ByteSource& source) {
 std::optional<RecordingKind> recordingKindOf(const std::string& path) {
     // By content first: a ttyrec before '{', since a ttyrec's first byte may
     // be any byte, '{' too.
-    std::string why;
-    if (std::unique_ptr<OwnedFileSource> source = OwnedFileSource::open(path, why)) {
-        if (looksLikeTtyrec(*source)) return RecordingKind::Ttyrec;
+    File file;
+    if (file.open(path.c_str(), File::Mode::ReadOnly)) {
+        FileSource source(file);
+        if (looksLikeTtyrec(source)) return RecordingKind::Ttyrec;
         // An asciicast starts with "{" and names its version in the header;
         // art may start with "{" too, but says nothing of a version.
         constexpr size_t HEAD_BYTES = 4096;
-        File file;
-        if (file.open(path.c_str(), File::Mode::ReadOnly)) {
-            std::string head(size_t(std::min<uint64_t>(file.size(), HEAD_BYTES)), '\0');
-            if (!head.empty() && file.readExact(head.data(), head.size())) {
-                size_t skip = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-                if (skip < head.size() && head[skip] == '{' && head.find("\"version\"") != std::string::npos)
-                    return RecordingKind::Asciicast;
-            }
+        std::string head(size_t(std::min<uint64_t>(file.size(), HEAD_BYTES)), '\0');
+        if (!head.empty() && file.seek(0) && file.readExact(head.data(), head.size())) {
+            size_t skip = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+            if (skip < head.size() && head[skip] == '{' && head.find("\"version\"") != std::string::npos)
+                return RecordingKind::Asciicast;
         }
     }
     auto endsWith = [&](const char* suffix) {
