@@ -108,3 +108,18 @@ Recognition recogniseFile(const std::string& path, MovieData* parsed) {
     r.why = ext == ".cmv" ? parseErrorReason(movieError) : "not a movie, ANSI art, recording or description";
     return r;
 }
+
+bool importRecognised(const std::string& path, const ImportSettings& settings, ImportResult& out,
+                      Recognition& recognition) {
+    MovieData parsed;
+    recognition = recogniseFile(path, &parsed);
+    if (!recognition.kind) {
+        out.error = path + ": " + recognition.why;
+        return false;
+    }
+    if (*recognition.kind == SourceKind::Movie) {
+        out.movie = std::move(parsed);
+        return true;
+    }
+    return importSource(path, *recognition.kind, settings, out);
+}

@@ -24,3 +24,9 @@ struct Recognition {
 // A movie is known by reading it whole: given `movie`, that reading is kept
 // there, so the file need not be read again; nothing is put there otherwise.
 Recognition recogniseFile(const std::string& path, MovieData* movie = nullptr);
+
+// The one road from a file to a movie, for both programs: recognises `path`
+// and makes it into a movie as `settings` say, with `make`'s defaults. Fills
+// `recognition` either way; on failure out.error says why, naming the file.
+bool importRecognised(const std::string& path, const ImportSettings& settings, ImportResult& out,
+                      Recognition& recognition);

@@ -45,26 +45,24 @@ bool isFolder(const std::string& path) {
 bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
               std::string& message) {
     std::string path = name;
-    MovieData parsed;
-    Recognition r = recogniseFile(path, &parsed);
+    ImportResult result;
+    Recognition r;
+    bool ok = importRecognised(path, settings, result, r);
     // Only a missing file gets a second try: a file that exists but is
     // unreadable or of no known kind is the one the user meant.
-    if (!r.kind && r.why == errnoReason(ENOENT) && !hasExtension(name)) {
-        Recognition completed = recogniseFile(name + MOVIE_EXTENSION, &parsed);
+    if (!ok && !r.kind && r.why == errnoReason(ENOENT) && !hasExtension(name)) {
+        ImportResult completedResult;
+        Recognition completed;
+        bool completedOk = importRecognised(name + MOVIE_EXTENSION, settings, completedResult, completed);
         if (completed.kind || completed.why != r.why) {
             path = name + MOVIE_EXTENSION;
             r = completed;
+            ok = completedOk;
+            result = std::move(completedResult);
         }
     }
-    if (!r.kind) {
-        message = path + ": " + r.why;
-        return false;
-    }
-    ImportResult result;
-    if (*r.kind == SourceKind::Movie) {
-        result.movie = std::move(parsed);
-    } else if (!importSource(path, *r.kind, settings, result)) {
-        message = namedError(path, result.error);
+    if (!ok) {
+        message = r.kind ? namedError(path, result.error) : path + ": " + r.why;
         return false;
     }
     target.take(std::move(result.movie));
