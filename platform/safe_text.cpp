@@ -16,10 +16,14 @@ size_t utf8Length(std::string_view s, char32_t& cp) {
     unsigned char lead = b(0);
     size_t n;
     char32_t min;
-    if (lead >= 0xC2 && lead <= 0xDF) n = 2, min = 0x80, cp = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) n = 3, min = 0x800, cp = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) n = 4, min = 0x10000, cp = lead & 0x07;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        n = 2, min = 0x80, cp = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        n = 3, min = 0x800, cp = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        n = 4, min = 0x10000, cp = lead & 0x07;
+    else
+        return 0;
     if (s.size() < n) return 0;
     for (size_t i = 1; i < n; ++i) {
         if ((b(i) & 0xC0) != 0x80) return 0;
@@ -37,8 +41,10 @@ std::string safeText(std::string_view text, bool keepNewlines) {
     while (!text.empty()) {
         unsigned char b = static_cast<unsigned char>(text[0]);
         if (b < 0x80) {
-            if ((b < 0x20 && !(keepNewlines && b == '\n')) || b == 0x7F) appendEscape(out, b);
-            else out += char(b);
+            if ((b < 0x20 && !(keepNewlines && b == '\n')) || b == 0x7F)
+                appendEscape(out, b);
+            else
+                out += char(b);
             text.remove_prefix(1);
             continue;
         }
@@ -56,4 +62,35 @@ std::string safeText(std::string_view text, bool keepNewlines) {
         }
     }
     return out;
+}
+
+SafeTextStream::SafeTextStream(std::ostream& target) : std::ostream(nullptr), buffer_(target) {
+    rdbuf(&buffer_);
+}
+
+SafeTextStream::~SafeTextStream() { buffer_.sync(); }
+
+bool SafeTextStream::Buffer::passLines(bool all) {
+    size_t end = all ? pending_.size() : pending_.rfind('\n');
+    if (end == std::string::npos || (all && end == 0)) return true;
+    if (!all) ++end;
+    std::string safe = safeText(std::string_view(pending_).substr(0, end), true);
+    pending_.erase(0, end);
+    return bool(target_.write(safe.data(), std::streamsize(safe.size())));
+}
+
+int SafeTextStream::Buffer::sync() {
+    bool ok = passLines(true);
+    return ok && target_.flush() ? 0 : -1;
+}
+
+SafeTextStream::Buffer::int_type SafeTextStream::Buffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    pending_ += traits_type::to_char_type(c);
+    return c == '\n' && !passLines(false) ? traits_type::eof() : c;
+}
+
+std::streamsize SafeTextStream::Buffer::xsputn(const char* s, std::streamsize n) {
+    pending_.append(s, size_t(n));
+    return passLines(false) ? n : 0;
 }

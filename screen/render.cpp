@@ -22,13 +22,34 @@ std::string stringCap(const char* name) {
     return s;
 }
 
+// Where padded's tputs writes: tputs takes a bare function.
+std::string* paddedOut = nullptr;
+
+// `s` as curses writes it: each padding mark ($<ms>) becomes the terminal's
+// pad characters where its description and line speed ask for a delay, and
+// otherwise nothing, so a mark never reaches the screen as text.
+std::string padded(const std::string& s) {
+    if (s.find("$<") == std::string::npos) return s;
+    std::string out;
+    paddedOut = &out;
+    tputs(s.c_str(), 1, [](int c) {
+        paddedOut->push_back(char(c));
+        return c;
+    });
+    paddedOut = nullptr;
+    return out;
+}
+
+// A capability written as it is, padding done.
+std::string outputCap(const char* name) { return padded(stringCap(name)); }
+
 bool flagCap(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
 // `format` expanded with up to two numbers; empty when `format` is.
 std::string expand(const std::string& format, int p1, int p2 = 0) {
     if (format.empty()) return "";
     const char* s = tiparm(format.c_str(), p1, p2);
-    return s ? s : "";
+    return s ? padded(s) : "";
 }
 
 void appendUtf8(char32_t c, char* out, uint8_t& size) {
@@ -68,21 +89,21 @@ TerminalCaps terminalCapsFromTerminfo(bool unicode, bool brightColours) {
     c.cup = stringCap("cup");
     c.hpa = stringCap("hpa");
     c.cuf = stringCap("cuf");
-    c.cuf1 = stringCap("cuf1");
-    c.cr = stringCap("cr");
-    c.cud1 = stringCap("cud1");
+    c.cuf1 = outputCap("cuf1");
+    c.cr = outputCap("cr");
+    c.cud1 = outputCap("cud1");
     c.rep = stringCap("rep");
     c.csr = stringCap("csr");
-    c.sgr0 = stringCap("sgr0");
-    c.bold = stringCap("bold");
-    c.rev = stringCap("rev");
+    c.sgr0 = outputCap("sgr0");
+    c.bold = outputCap("bold");
+    c.rev = outputCap("rev");
     c.setaf = stringCap("setaf");
     c.setab = stringCap("setab");
     c.setf = stringCap("setf");
     c.setb = stringCap("setb");
-    c.smacs = stringCap("smacs");
-    c.rmacs = stringCap("rmacs");
-    c.enacs = stringCap("enacs");
+    c.smacs = outputCap("smacs");
+    c.rmacs = outputCap("rmacs");
+    c.enacs = outputCap("enacs");
     c.acsc = stringCap("acsc");
     c.autoMargins = flagCap("am");
     c.lateWrap = flagCap("xenl");

@@ -13,7 +13,8 @@
 #include "screen/cp437.h"
 
 // What the renderer needs from a terminal's description. Parameterised
-// strings are in terminfo's own language (expanded with tparm); an empty
+// strings are in terminfo's own language (expanded with tparm, then their
+// padding done as tputs does it); the others are ready to write. An empty
 // string is a capability the terminal lacks.
 struct TerminalCaps {
     std::string cup, hpa, cuf, cuf1, cr, cud1, rep, csr;

@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/safe_text.h"
 #include "screen/cp437.h"
 #include "screen/layout.h"
 #include "screen/render.h"
@@ -92,7 +93,8 @@ void initScreen(FILE* out, FILE* in, const char* term) {
     terminalScreen = newterm(term, out, in);
     if (!terminalScreen) {
         if (!term) term = std::getenv("TERM");
-        std::fprintf(stderr, "cellcine: cannot start the terminal (TERM=%s)\n", term ? term : "unset");
+        std::fprintf(stderr, "cellcine: cannot start the terminal (TERM=%s)\n",
+                     term ? safeText(term).c_str() : "unset");
         std::exit(1);
     }
     set_term(terminalScreen);

@@ -43,9 +43,12 @@ class Terminfo {
 struct TermSetup {
     const char* term;
     bool unicode;
+    bool withoutXenl = false; // the description as if it lacked xenl: it wraps at once
 };
 
-std::string nameOf(const TermSetup& s) { return std::string(s.term) + (s.unicode ? " UTF-8" : " C"); }
+std::string nameOf(const TermSetup& s) {
+    return std::string(s.term) + (s.withoutXenl ? " without xenl" : "") + (s.unicode ? " UTF-8" : " C");
+}
 
 // A canvas of cells from `make(row, col)`.
 template <class F> Canvas canvasOf(F make) {
@@ -72,14 +75,24 @@ std::string renderAll(const TermSetup& s, const std::vector<Canvas>& steps, cons
     Terminfo ti(s.term);
     EXPECT_TRUE(ti.ok()) << s.term;
     bool bright16 = ti.colours() >= 16;
-    Renderer r(terminalCapsFromTerminfo(s.unicode, bright16));
-    EmulatedTerminal vt(ROWS, COLS);
+    TerminalCaps caps = terminalCapsFromTerminfo(s.unicode, bright16);
+    if (s.withoutXenl) caps.lateWrap = false;
+    bool wrapsAtOnce = caps.autoMargins && !caps.lateWrap;
+    Showing how{s.unicode, bright16};
+    how.colours = ti.colours() > 0;
+    how.pcLineDrawing = caps.acsc.find("q\xC4") != std::string::npos;
+    // Only an insertion could fill it without a scroll; the renderer leaves it.
+    how.lastCellDrawn = !wrapsAtOnce;
+    Renderer r(caps);
+    EmulatedTerminal vt(ROWS, COLS, wrapsAtOnce);
     std::string bytes;
     for (size_t i = 0; i < steps.size(); ++i) {
+        std::string step = nameOf(s) + " " + what + " step " + std::to_string(i);
         bytes.clear();
         r.render(steps[i], bytes);
+        EXPECT_EQ(bytes.find("$<"), std::string::npos) << step << ": a padding mark written as text";
         vt.feed(bytes);
-        expectShows(vt, steps[i], s.unicode, bright16, nameOf(s) + " " + what + " step " + std::to_string(i));
+        expectShows(vt, steps[i], how, step);
     }
     return bytes;
 }
@@ -120,6 +133,18 @@ TEST_P(RenderTest, ChangesShowCellForCellInFewBytes) {
     // Every cell, row after row: a glyph each, a move and colours a row.
     cases.push_back({"a full screen", text, textRows(1), 2000 + 25 * (8 + 16)});
     cases.push_back({"no change", text, text, 0});
+    {
+        // Runs that fill a line to its end: on a terminal that wraps at once
+        // the cursor is then on the next line, and a run into the
+        // bottom-right cell would scroll the picture there.
+        Canvas ends = text;
+        for (int col = 50; col < COLS; ++col) {
+            ends.at(6, col) = {'=', 5, 2, 0};
+            ends.at(ROWS - 1, col) = {'-', 6, 1, 1};
+        }
+        ends.at(7, 0) = {'<', 2, 5, 0};
+        cases.push_back({"runs to the ends of lines", text, ends, 2 * (8 + 10 + 30) + 8 + 10 + 1});
+    }
     {
         // Bright and not bright side by side, both ways round: bold has to
         // go off again on a terminal that shows bright as bold.
@@ -169,19 +194,22 @@ TEST_P(RenderTest, RandomChangesInTurnStayExact) {
     renderAll(GetParam(), steps, "random");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, RenderTest,
-                         ::testing::Values(TermSetup{"tmux-256color", true},
-                                           TermSetup{"xterm-256color", true}, TermSetup{"screen", true},
-                                           TermSetup{"xterm", true}, TermSetup{"linux", true},
-                                           TermSetup{"tmux-256color", false},
-                                           TermSetup{"xterm-256color", false}, TermSetup{"screen", false},
-                                           TermSetup{"linux", false}),
-                         [](const auto& info) {
-                             std::string name = nameOf(info.param);
-                             for (char& ch : name)
-                                 if (!std::isalnum(uint8_t(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RenderTest,
+    ::testing::Values(TermSetup{"tmux-256color", true}, TermSetup{"xterm-256color", true},
+                      TermSetup{"screen", true}, TermSetup{"xterm", true}, TermSetup{"linux", true},
+                      TermSetup{"vt100", true}, TermSetup{"vt220", true}, TermSetup{"ansi", true},
+                      TermSetup{"screen.xterm-256color", true}, TermSetup{"xterm-256color", true, true},
+                      TermSetup{"tmux-256color", false}, TermSetup{"xterm-256color", false},
+                      TermSetup{"screen", false}, TermSetup{"linux", false}, TermSetup{"vt100", false},
+                      TermSetup{"vt220", false}, TermSetup{"ansi", false},
+                      TermSetup{"screen.xterm-256color", false}, TermSetup{"xterm-256color", false, true}),
+    [](const auto& info) {
+        std::string name = nameOf(info.param);
+        for (char& ch : name)
+            if (!std::isalnum(uint8_t(ch))) ch = '_';
+        return name;
+    });
 
 TEST(Render, RepeatsARunOfOneGlyphWhereTheTerminalHasRep) {
     Canvas blank = canvasOf([](int, int) { return Cell{' ', 7, 0, 0}; });
