@@ -1,16 +1,21 @@
 // libFuzzer target over the movie description parser. Beyond "no crash, no
 // out-of-bounds access", it checks what the parser promises: a refusal names
-// the source, and an accepted description is a movie the reader takes back
-// unchanged, whose cues name its own frames (or none).
+// the source, and, printed as the programs print it, holds no raw control
+// byte whatever the description held; safe text of any input holds none and
+// is its own safe text; an accepted description is a movie the reader takes
+// back unchanged, whose cues name its own frames (or none).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "import/description.h"
 #include "movie/reader.h"
 #include "movie/writer.h"
+#include "platform/safe_text.h"
+#include "tests/support/raw_control.h"
 
 namespace {
 
@@ -37,8 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     MovieData movie;
     SourceError error;
+    for (bool keepNewlines : {false, true}) {
+        std::string safe = safeText(text, keepNewlines);
+        check(rawControlIn(safe).empty() && (keepNewlines || safe.find('\n') == std::string::npos));
+        check(safeText(safe, keepNewlines) == safe);
+    }
     if (!parseDescription(text, "dir/m.txt", readArt, movie, error)) {
         check(error.message.rfind("dir/m.txt", 0) == 0);
+        std::ostringstream printed;
+        {
+            SafeTextStream err(printed);
+            err << "cmvtool make: " << error.message << "\n";
+        }
+        check(rawControlIn(printed.str()).empty());
         return 0;
     }
     check(movie.frameCount >= 1 && movie.frameCount <= MAX_FRAMES);

@@ -11,6 +11,7 @@
 
 #include "import/ansi.h"
 #include "import/utf8.h"
+#include "platform/safe_text.h"
 #include "screen/cp437.h"
 
 namespace {
@@ -29,6 +30,21 @@ struct PendingCue {
     std::string frameName; // empty when given as a number
     int line = 0;
 };
+
+// Characters of a word from the file that a message quotes; a longer word is cut.
+constexpr size_t QUOTED_CHARACTERS = 40;
+
+// `word` in double quotes for a message: its first QUOTED_CHARACTERS
+// characters (a byte that is not UTF-8 counts as one), escaped, and "..."
+// after a cut.
+std::string quoted(std::string_view word) {
+    size_t end = 0;
+    for (size_t n = 0; end < word.size() && n < QUOTED_CHARACTERS; ++n)
+        if (!nextUtf8(word, end)) ++end;
+    std::string out = "\"" + safeText(word.substr(0, end));
+    out += end < word.size() ? "...\"" : "\"";
+    return out;
+}
 
 std::vector<std::string_view> splitWords(std::string_view s) {
     std::vector<std::string_view> words;
@@ -177,8 +193,8 @@ class Parser {
         if (op == "frame") return frame(w, out);
         if (op == "cue") return cue(w);
         if (op == "string") return stringEntry(line, w, out);
-        return fail("unknown statement \"" + std::string(op) +
-                    "\"; expected size, color, default, frame, cue or string");
+        return fail("unknown statement " + quoted(op) +
+                    "; expected size, color, default, frame, cue or string");
     }
 
     bool size(const std::vector<std::string_view>& w, MovieData& out) {

@@ -13,6 +13,8 @@ namespace {
 
 // Bytes read from the start of a file to look for a description's first statement.
 constexpr size_t DESCRIPTION_SNIFF_BYTES = 4096;
+// Bytes read from the start of a file to tell text from anything else.
+constexpr size_t TEXT_SNIFF_BYTES = 64 << 10;
 
 // `path`'s extension in lower case, with its dot; empty when it has none.
 std::string extensionOf(const std::string& path) {
@@ -66,6 +68,30 @@ bool looksLikeDescription(std::string_view start) {
 }
 
 } // namespace
+
+bool looksLikeText(std::string_view start) {
+    bool utf8 = true, c1 = false;
+    for (size_t i = 0; i < start.size(); ++i) {
+        auto b = static_cast<unsigned char>(start[i]);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r' && b != 0x1A) return false;
+        if (b == 0x7F) return false;
+        if (b < 0x80 || !utf8) continue;
+        // A sequence cut off by the end of `start` still counts as UTF-8.
+        size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        bool valid = n > 0 && b <= 0xF4;
+        for (size_t k = 1; valid && k < n && i + k < start.size(); ++k)
+            valid = (static_cast<unsigned char>(start[i + k]) & 0xC0) == 0x80;
+        if (!valid) {
+            utf8 = false;
+            continue;
+        }
+        c1 = c1 || (b == 0xC2 && i + 1 < start.size() && static_cast<unsigned char>(start[i + 1]) < 0xA0);
+        i += n - 1;
+    }
+    return !(utf8 && c1);
+}
+
+bool fileLooksLikeText(const std::string& path) { return looksLikeText(readPart(path, 0, TEXT_SNIFF_BYTES)); }
 
 Recognition recogniseFile(const std::string& path, MovieData* parsed) {
     Recognition r;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "import/source.h"
 
@@ -24,6 +25,17 @@ struct Recognition {
 // A movie is known by reading it whole: given `movie`, that reading is kept
 // there, so the file need not be read again; nothing is put there otherwise.
 Recognition recogniseFile(const std::string& path, MovieData* movie = nullptr);
+
+// Whether `start` (a file's first bytes) reads as text that a description
+// could be: no NUL, no ESC and no other control byte but tab, line feed, form
+// feed, carriage return and the DOS end-of-file mark. Bytes above 0x7F are
+// UTF-8 where they form it (then no C1 control may appear), otherwise CP437
+// glyphs. Binary files and terminal streams are not text.
+bool looksLikeText(std::string_view start);
+
+// looksLikeText of the start of `path`; true for a file that cannot be read,
+// so that reading it says why.
+bool fileLooksLikeText(const std::string& path);
 
 // The one road from a file to a movie, for both programs: recognises `path`
 // and makes it into a movie as `settings` say, with `make`'s defaults. Fills

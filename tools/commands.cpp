@@ -1,5 +1,6 @@
 #include "tools/commands.h"
 
+#include "platform/safe_text.h"
 #include "version.h"
 
 namespace {
@@ -23,7 +24,11 @@ exit status: 0 success, 1 a malformed movie or source, 2 a usage or I/O error
 
 } // namespace
 
-int runCmvtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCmvtool(const std::vector<std::string>& args, std::ostream& rawOut, std::ostream& rawErr) {
+    // Messages quote file names and contents: every byte of them reaches the
+    // terminal escaped. make and export may write a movie or a picture to
+    // standard output, so theirs stays raw; they write no text there but help.
+    SafeTextStream err(rawErr), out(rawOut);
     if (args.empty()) {
         err << MAIN_HELP;
         return EXIT_USAGE;
@@ -32,7 +37,7 @@ int runCmvtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--version") return out << "cmvtool " << CELLCINE_VERSION << "\n", EXIT_OK;
     if (command == "help" && rest.size() == 1 && rest[0] != "help")
-        return runCmvtool({rest[0], "--help"}, out, err);
+        return runCmvtool({rest[0], "--help"}, rawOut, rawErr);
     if (command == "help" && rest.size() > 1) {
         err << "cmvtool help: expected one command name\n";
         return EXIT_USAGE;
@@ -40,8 +45,8 @@ int runCmvtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (command == "--help" || command == "-h" || command == "help") return out << MAIN_HELP, EXIT_OK;
     if (command == "info") return infoCommand(rest, out, err);
     if (command == "check") return checkCommand(rest, out, err);
-    if (command == "make") return makeCommand(rest, out, err);
-    if (command == "export") return exportCommand(rest, out, err);
+    if (command == "make") return makeCommand(rest, rawOut, err);
+    if (command == "export") return exportCommand(rest, rawOut, err);
     err << "cmvtool: unknown command \"" << command << "\"\n" << MAIN_HELP;
     return EXIT_USAGE;
 }

@@ -8,7 +8,8 @@
 #include "tools/cli.h"
 
 // Runs cmvtool with `args` (without the program name), writing results to
-// `out` and messages to `err`; returns the exit status.
+// `out` and messages to `err`; returns the exit status. Every message, and
+// every text result, passes through safeText on its way.
 int runCmvtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Each command, given its arguments after the command name.

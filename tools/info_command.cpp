@@ -5,6 +5,7 @@
 
 #include "import/source.h"
 #include "movie/timeline.h"
+#include "platform/safe_text.h"
 
 namespace {
 
@@ -31,21 +32,6 @@ std::string duration(const MovieData& movie) {
     return out + ", and playback runs one tick past it";
 }
 
-// Text safe to print: printable ASCII kept, anything else as \xNN.
-std::string printable(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
-            out += char(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 void describeTable(std::string& out, const char* title, const StringTable& table) {
     out += std::string(title) + ": " + counted(table.entries.size(), "entry", "entries") + "\n";
     for (size_t i = 0; i < table.entries.size(); ++i) {
@@ -55,7 +41,7 @@ void describeTable(std::string& out, const char* title, const StringTable& table
         out += index;
         if (e) {
             out += '"';
-            out += printable(*e);
+            out += safeText(*e);
             out += '"';
         } else {
             out += "(empty)";
@@ -88,7 +74,7 @@ std::string describeMovie(const MovieData& movie, uint64_t fileBytes) {
     describeTable(out, "string table 1", movie.stringTable1);
     describeTable(out, "string table 2", movie.stringTable2);
     for (const auto& [key, value] : movieMetadata(movie.stringTable1))
-        out += key + ": \"" + printable(value) + "\"\n";
+        out += key + ": \"" + safeText(value) + "\"\n";
     out += "duration: " + duration(movie) + "\n";
     return out;
 }

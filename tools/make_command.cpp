@@ -113,12 +113,17 @@ int reportImport(bool made, const ImportResult& result, std::ostream& err) {
     return result.ioError ? EXIT_USAGE : EXIT_INVALID;
 }
 
-// What `source` is made from: its recognised kind, or by name (".ans" art,
-// otherwise a description) when it is not recognised or is a movie.
-SourceKind sourceKindOf(const std::string& source) {
+// What `source` is made from: its recognised kind, or by name (".ans" art),
+// or a description when it is text; otherwise nothing, with `why`.
+std::optional<SourceKind> sourceKindOf(const std::string& source, std::string& why) {
     Recognition r = recogniseFile(source);
     if (r.kind && *r.kind != SourceKind::Movie) return *r.kind;
-    return isAnsName(source) ? SourceKind::Art : SourceKind::Description;
+    if (isAnsName(source)) return SourceKind::Art;
+    if (fileLooksLikeText(source)) return SourceKind::Description;
+    why = source + ": " +
+          (r.kind ? "a movie already: make takes a description, ANSI art or a recording"
+                  : "not a movie, ANSI art, recording or description");
+    return std::nullopt;
 }
 
 // Takes --wrap, --scroll or --baud into `art`; false with `why` for a bad
@@ -205,7 +210,15 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (output.empty()) return usageError("make", "say where to write the movie with -o OUT", err);
     if (sources.empty()) return usageError("make", "expected a description or .ans files", err);
     std::vector<SourceKind> kinds;
-    for (const std::string& source : sources) kinds.push_back(sourceKindOf(source));
+    for (const std::string& source : sources) {
+        std::string why;
+        std::optional<SourceKind> kind = sourceKindOf(source, why);
+        if (!kind) {
+            err << "cmvtool make: " << why << "\n";
+            return EXIT_INVALID;
+        }
+        kinds.push_back(*kind);
+    }
     size_t artCount = size_t(std::count(kinds.begin(), kinds.end(), SourceKind::Art));
     if (artCount != sources.size() && sources.size() > 1)
         return usageError("make", "give one description, or only .ans files", err);

@@ -125,8 +125,7 @@ void playList(const PlaybackOptions& options, bool keyboard) {
 // Restores the terminal and reports the files that failed to open.
 void endViewer() {
     endScreen();
-    for (const std::string& failure : playlist.failures())
-        std::fprintf(stderr, "cellcine: %s\n", failure.c_str());
+    for (const std::string& failure : playlist.failures()) reportLine(stderr, failure);
     reraiseStopSignal();
 }
 

@@ -8,6 +8,7 @@
 
 #include "movie/movie.h"
 #include "platform/file.h"
+#include "platform/safe_text.h"
 #include "version.h"
 #include "viewer/playlist.h"
 
@@ -233,13 +234,18 @@ std::string refusalFor(const Surroundings& s, bool play) {
     return s.terminalProblem;
 }
 
+void reportLine(FILE* err, const std::string& message) {
+    std::fprintf(err, "cellcine: %s\n", safeText(message).c_str());
+}
+
 ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, Playlist& list,
                           const std::function<Surroundings()>& probe, FILE* out, FILE* err) {
     ViewerStart start;
     CommandLine line = parseCommandLine(args);
     switch (line.action) {
     case CommandLine::Action::Usage:
-        std::fprintf(err, "cellcine: %s\nTry 'cellcine --help'.\n", line.error.c_str());
+        reportLine(err, line.error);
+        std::fputs("Try 'cellcine --help'.\n", err);
         start.exitStatus = VIEWER_EXIT_USAGE;
         return start;
     case CommandLine::Action::Help:
@@ -247,7 +253,7 @@ ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, P
         std::string text = line.action == CommandLine::Action::Help ? helpText() : versionLine();
         start.exitStatus = VIEWER_EXIT_OK;
         if (!writeAll(out, text)) {
-            std::fprintf(err, "cellcine: cannot write to standard output: %s\n", errnoReason(errno).c_str());
+            reportLine(err, "cannot write to standard output: " + errnoReason(errno));
             start.exitStatus = VIEWER_EXIT_USAGE;
         }
         return start;
@@ -258,8 +264,7 @@ ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, P
     if (!line.files.empty()) {
         list.build(line.files);
         if (!list.openFrom(target, 0, +1, line.settings, start.message)) {
-            for (const std::string& failure : list.failures())
-                std::fprintf(err, "cellcine: %s\n", failure.c_str());
+            for (const std::string& failure : list.failures()) reportLine(err, failure);
             start.exitStatus = VIEWER_EXIT_FAILED;
             return start;
         }
@@ -267,7 +272,7 @@ ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, P
     Surroundings s = probe();
     std::string refusal = refusalFor(s, line.play);
     if (!refusal.empty()) {
-        std::fprintf(err, "cellcine: %s\n", refusal.c_str());
+        reportLine(err, refusal);
         start.exitStatus = VIEWER_EXIT_FAILED;
         return start;
     }

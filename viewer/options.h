@@ -62,6 +62,10 @@ struct Surroundings {
 // input be something other than a terminal.
 std::string refusalFor(const Surroundings& s, bool play);
 
+// Writes "cellcine: MESSAGE" and a newline to `err`, MESSAGE through
+// safeText: the one way the viewer reports a failure on a standard stream.
+void reportLine(FILE* err, const std::string& message);
+
 // How main goes on after the checks.
 struct ViewerStart {
     int exitStatus = -1; // 0 or more: end now with this status

@@ -105,6 +105,40 @@ TEST(Recognise, ByContentFirstThenByExtension) {
     EXPECT_EQ(recogniseFile(dir.path("missing")).why, "no such file");
 }
 
+// What may fall back to the description reader: text in UTF-8 or CP437, never
+// a binary file or a stream of terminal controls.
+TEST(Recognise, TextIsUtf8OrCp437WithoutNulOrControls) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool text;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"ASCII with tabs, CR LF, a form feed", "size 80 25\r\n\tframe a\f\n", true},
+        {"UTF-8", "frame a\n|\xe2\x95\x94\xe2\x95\x90 caf\xc3\xa9\n", true},
+        {"CP437", "|\xc9\xcd\xbb \xdb\xb0\xb1\xb2\n", true},
+        {"a DOS end-of-file mark", "size 80 25\n\x1a", true},
+        {"UTF-8 cut off at the end", "ok \xe2\x95", true},
+        {"a C1 byte in CP437 text", "\xb0\x9b", true},
+        {"ESC", "\x1b[2J\x1b[1;1Hsize 80 25\n", false},
+        {"NUL", "size 80 25\n\0"s, false},
+        {"a compiled program",
+         "\x7f"
+         "ELF\x02\x01\x01\0\0\0"s,
+         false},
+        {"a cut-off ttyrec", "\x01\x01\0\0\0\0\0\0\x15\0\0\0\x1b[H"s, false},
+        {"BEL", "ring\x07", false},
+        {"DEL", "x\x7f", false},
+        {"a C1 control in UTF-8",
+         "\xc2\x9b"
+         "2J",
+         false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(looksLikeText(c.bytes), c.text) << c.what;
+}
+
 // The reading that shows a file is a movie is handed back, and only then.
 TEST(Recognise, KeepsTheMovieItReadWhole) {
     TempDir dir;

@@ -15,6 +15,8 @@
 #include "import/description.h"
 #include "movie/writer.h"
 #include "platform/file.h"
+#include "platform/safe_text.h"
+#include "tests/support/raw_control.h"
 #include "tools/commands.h"
 #include "version.h"
 
@@ -327,6 +329,73 @@ TEST_F(CommandsTest, MakeWarnsOfCuesThatAreNeverDrawn) {
     EXPECT_EQ(run({"check", path("m.cmv")}).err,
               "cmvtool check: " + path("m.cmv") + ": warning: cue 0: starts after it ends: never drawn\n" +
                   "cmvtool check: " + path("m.cmv") + ": warning: cue 1: ends before tick 0: never drawn\n");
+}
+
+// Names and contents that would act on a terminal if printed as they are,
+// through every command: nothing written to either stream holds a raw
+// control byte, and the fallback to a description takes text only.
+TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
+    const std::string clear = "\x1b[2J\x1b[1;1H";
+    MovieData hostile;
+    hostile.frameCount = 1;
+    hostile.frames.assign(1, Frame{});
+    hostile.cues = {{0, 0, 9}, {3, 5, 1}};
+    hostile.stringTable1.entries = {"title=" + clear + "gotcha", "author=\x1b]0;owned\x07",
+                                    std::string("comment=\x9b"
+                                                "31m\xc2\x9b"
+                                                "2J\0end",
+                                                20)};
+    hostile.stringTable2.entries = {"\x1bP+q\x1b\\", std::nullopt, "\x7f\xff\xe2\x95"};
+    struct Content {
+        const char* what;
+        std::string bytes;
+    };
+    const Content contents[] = {
+        {"a terminal stream", clear + "gotcha\nsize 80 25\n"},
+        {"CP437 text with a long first word", "\xb0\xdb" + std::string(100, 'w') + " rest\n"},
+        {"a movie with hostile strings", serializeMovie(hostile)},
+        {"a cut-off movie", std::string("\xD0\x07\x00\x00", 4)},
+        {"nothing", ""},
+    };
+    const std::string names[] = {"clear" + clear, "title\x1b]0;owned\x07",
+                                 "csi\x9b"
+                                 "2J",
+                                 "utf8-csi\xc2\x9b"
+                                 "2J"};
+    for (const std::string& name : names)
+        for (const Content& c : contents) {
+            std::string file = write(name, c.bytes);
+            const std::vector<std::vector<std::string>> runs = {
+                {"make", "-o", path("out.cmv"), file},
+                {"info", file},
+                {"check", file},
+                {"export", "--asciicast", file, "-o", path("out.cast")},
+                {"export", "--png", file, "-o", path("out.png")},
+                {"info", file + ".missing"},
+            };
+            for (const std::vector<std::string>& args : runs) {
+                Result r = run(args);
+                std::string what = safeText(args[0] + " on " + c.what + " named " + name);
+                EXPECT_EQ(rawControlIn(r.out), "") << what;
+                EXPECT_EQ(rawControlIn(r.err), "") << what << ": " << safeText(r.err);
+            }
+            std::remove(file.c_str());
+        }
+
+    // The terminal stream is refused, not read as a description; text is.
+    std::string stream = write("stream", contents[0].bytes);
+    Result refused = run({"make", "-o", path("out.cmv"), stream});
+    EXPECT_EQ(refused.status, EXIT_INVALID);
+    EXPECT_EQ(refused.err, "cmvtool make: " + stream + ": not a movie, ANSI art, recording or description\n");
+    Result text = run({"make", "-o", path("out.cmv"), write("text", contents[1].bytes)});
+    EXPECT_EQ(text.status, EXIT_INVALID);
+    EXPECT_NE(text.err.find("unknown statement \"\\xB0\\xDB" + std::string(38, 'w') + "...\";"),
+              std::string::npos)
+        << text.err;
+    // A movie is no source for make.
+    Result movie = run({"make", "-o", path("out.cmv"), write("movie", serializeMovie(hostile))});
+    EXPECT_EQ(movie.status, EXIT_INVALID);
+    EXPECT_NE(movie.err.find("a movie already"), std::string::npos) << movie.err;
 }
 
 // Movie files with one fault each, built from a valid two-frame movie.

@@ -9,7 +9,9 @@
 
 #include "movie/movie.h"
 #include "movie/writer.h"
+#include "platform/safe_text.h"
 #include "tests/support/movie_files.h"
+#include "tests/support/raw_control.h"
 #include "version.h"
 #include "viewer/options.h"
 #include "viewer/playlist.h"
@@ -262,6 +264,36 @@ TEST_F(PrepareViewerTest, RefusalsWriteOneLineToStandardErrorAndNothingToStandar
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "") << c.err;
     }
+}
+
+// The failure lines quote names, arguments and what a file holds: none of it
+// reaches standard error raw. The same lines end the viewer (reportLine).
+TEST_F(PrepareViewerTest, FailureLinesCarryNoRawControlByte) {
+    const std::string clear = "\x1b[2J\x1b[1;1H";
+    writeWholeFile(dir.path("stream" + clear), clear + "gotcha\n");
+    writeWholeFile(dir.path("cut\x9b"
+                            "2J.cmv"),
+                   std::string("\xD0\x07\x00\x00", 4));
+    const std::vector<std::string> cases[] = {
+        {dir.path("stream" + clear)},
+        {dir.path("cut\x9b"
+                  "2J.cmv")},
+        {dir.path("missing\x1b]0;owned\x07")},
+        {dir.path("a\xc2\x9b"
+                  "2J"),
+         dir.path("b\x07")},
+        {"--speed=\x1b[2J"},
+        {"--\x1b[2J"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        Outcome r = runPrepare(args, TERMINAL, target);
+        EXPECT_GT(r.start.exitStatus, 0) << safeText(args[0]);
+        EXPECT_NE(r.err, "") << safeText(args[0]);
+        EXPECT_EQ(rawControlIn(r.err), "") << safeText(r.err);
+    }
+    Outcome stream = runPrepare({dir.path("stream" + clear)}, TERMINAL, target);
+    EXPECT_EQ(stream.err, "cellcine: " + dir.path("stream\\x1B[2J\\x1B[1;1H") +
+                              ": not a movie, ANSI art, recording or description\n");
 }
 
 TEST_F(PrepareViewerTest, GoesOnWithTheMovieLoaded) {
