@@ -94,6 +94,8 @@ TerminalCaps terminalCapsFromTerminfo(bool unicode, bool brightColours) {
     c.cud1 = outputCap("cud1");
     c.rep = stringCap("rep");
     c.csr = stringCap("csr");
+    c.ich1 = outputCap("ich1");
+    c.ich = stringCap("ich");
     c.sgr0 = outputCap("sgr0");
     c.bold = outputCap("bold");
     c.rev = outputCap("rev");
@@ -148,6 +150,7 @@ Renderer::Renderer(const TerminalCaps& caps) : caps_(caps) {
     // through it.
     std::string probe = expand(caps_.rep, 'A', 5);
     repUsable_ = probe.size() > 1 && probe[0] == 'A';
+    insertOne_ = caps_.ich1.empty() ? expand(caps_.ich, 1) : caps_.ich1;
 }
 
 Renderer::Piece Renderer::pieceOf(std::string bytes) {
@@ -278,6 +281,24 @@ void Renderer::setLook(const Look& look, std::string& out) {
     }
 }
 
+void Renderer::putCell(const Cell& cell, std::string& out) {
+    Look look = lookOf(cell);
+    if (!lookKnown_ || !acsKnown_ || !(look == look_)) setLook(look, out);
+    const Glyph& g = glyphs_[cell.ch];
+    out.append(g.bytes, g.size);
+}
+
+void Renderer::drawLastCellByInsert(const Canvas& next, std::string& out) {
+    int row = next.rows - 1, col = next.cols - 2;
+    moveTo(row, col, next, out);
+    putCell(next.at(row, col + 1), out);
+    col_ = col + 1;
+    moveTo(row, col, next, out);
+    out += insertOne_;
+    putCell(next.at(row, col), out);
+    col_ = col + 1;
+}
+
 void Renderer::render(const Canvas& next, std::string& out) {
     bool full = !shownKnown_ || shown_.rows != next.rows || shown_.cols != next.cols;
     if (cupCols_ != next.cols || cupCache_.size() != next.cells.size()) {
@@ -337,6 +358,9 @@ void Renderer::render(const Canvas& next, std::string& out) {
             }
         }
     }
+    if (skipLastCell && !insertOne_.empty() && cols >= 2 && next.rows >= 1 &&
+        (full || !sameLook(next.at(next.rows - 1, cols - 1), shown_.at(next.rows - 1, cols - 1))))
+        drawLastCellByInsert(next, out);
     shown_ = next;
     shownKnown_ = true;
 }

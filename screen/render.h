@@ -18,6 +18,7 @@
 // string is a capability the terminal lacks.
 struct TerminalCaps {
     std::string cup, hpa, cuf, cuf1, cr, cud1, rep, csr;
+    std::string ich1, ich; // insert one blank, or a number of blanks, at the cursor
     std::string sgr0, bold, rev, setaf, setab, setf, setb;
     std::string smacs, rmacs, enacs;
     std::string acsc;           // pairs of VT100 letter and the terminal's byte
@@ -75,14 +76,19 @@ class Renderer {
     bool sameLook(const Cell& a, const Cell& b) const;
     void moveTo(int row, int col, const Canvas& next, std::string& out);
     void setLook(const Look& look, std::string& out);
-    void putGlyph(const Glyph& g, std::string& out);
+    // Sets the look of `cell` and writes its glyph where the cursor stands.
+    void putCell(const Cell& cell, std::string& out);
+    // Draws the bottom-right cell of a terminal that wraps at once, where a
+    // glyph would scroll the screen: written one cell to the left, then
+    // pushed right by an inserted blank, which the cell before fills.
+    void drawLastCellByInsert(const Canvas& next, std::string& out);
     const std::string& cupTo(int row, int col);
 
     TerminalCaps caps_;
     std::array<Glyph, 256> glyphs_{};
     std::array<Piece, 16> setaf_, setab_;
     Piece sgr0_, bold_, rev_;
-    std::string cuf1_, repSuffixFormat_;
+    std::string insertOne_; // ich1, or ich for one cell; empty when the terminal has neither
     bool repUsable_ = false;
     std::vector<std::string> cupCache_;
     int cupCols_ = 0;

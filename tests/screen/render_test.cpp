@@ -81,8 +81,6 @@ std::string renderAll(const TermSetup& s, const std::vector<Canvas>& steps, cons
     Showing how{s.unicode, bright16};
     how.colours = ti.colours() > 0;
     how.pcLineDrawing = caps.acsc.find("q\xC4") != std::string::npos;
-    // Only an insertion could fill it without a scroll; the renderer leaves it.
-    how.lastCellDrawn = !wrapsAtOnce;
     Renderer r(caps);
     EmulatedTerminal vt(ROWS, COLS, wrapsAtOnce);
     std::string bytes;

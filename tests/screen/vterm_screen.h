@@ -167,7 +167,6 @@ struct Showing {
     bool brightColours = false; // bright foregrounds as colours 8-15, else bold
     bool colours = true;        // false: a terminal without colours shows none
     bool pcLineDrawing = false; // its line-drawing set is CP437's own glyphs
-    bool lastCellDrawn = true;  // false: the bottom-right cell is left as it was
 };
 
 // What a terminal should show for PC cell `cell`: its CP437 glyph (or, with
@@ -225,7 +224,6 @@ inline void expectShows(const EmulatedTerminal& term, const Canvas& canvas, cons
     int faults = 0;
     for (int row = 0; row < canvas.rows && faults < 5; ++row)
         for (int col = 0; col < canvas.cols && faults < 5; ++col) {
-            if (!how.lastCellDrawn && row == canvas.rows - 1 && col == canvas.cols - 1) continue;
             const Cell& cell = canvas.at(row, col);
             ShownCell want = expectedCell(cell, how);
             ShownCell got = term.at(row, col);
