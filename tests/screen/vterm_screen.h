@@ -8,6 +8,7 @@
 #include <string>
 #include <vterm.h>
 
+#include "import/utf8.h"
 #include "screen/canvas.h"
 #include "screen/cp437.h"
 
@@ -136,18 +137,6 @@ class EmulatedTerminal {
             if (p == "11") pcFont_ = true;
             at = end == std::string::npos ? end : end + 1;
         } while (at != std::string::npos);
-    }
-    static void appendUtf8(std::string& out, char32_t c) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
     }
     static int colour(const VTermColor& c) {
         if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
