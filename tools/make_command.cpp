@@ -120,9 +120,9 @@ std::optional<SourceKind> sourceKindOf(const std::string& source, std::string& w
     if (r.kind && *r.kind != SourceKind::Movie) return *r.kind;
     if (isAnsName(source)) return SourceKind::Art;
     if (fileLooksLikeText(source)) return SourceKind::Description;
-    why = source + ": " +
-          (r.kind ? "a movie already: make takes a description, ANSI art or a recording"
-                  : "not a movie, ANSI art, recording or description");
+    why = source;
+    why += r.kind ? ": a movie already: make takes a description, ANSI art or a recording"
+                  : ": not a movie, ANSI art, recording or description";
     return std::nullopt;
 }
 
