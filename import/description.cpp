@@ -41,7 +41,8 @@ std::string quoted(std::string_view word) {
     size_t end = 0;
     for (size_t n = 0; end < word.size() && n < QUOTED_CHARACTERS; ++n)
         if (!nextUtf8(word, end)) ++end;
-    std::string out = "\"" + safeText(word.substr(0, end));
+    std::string out = "\"";
+    out += safeText(word.substr(0, end));
     out += end < word.size() ? "...\"" : "\"";
     return out;
 }
@@ -193,8 +194,10 @@ class Parser {
         if (op == "frame") return frame(w, out);
         if (op == "cue") return cue(w);
         if (op == "string") return stringEntry(line, w, out);
-        return fail("unknown statement " + quoted(op) +
-                    "; expected size, color, default, frame, cue or string");
+        std::string message = "unknown statement ";
+        message += quoted(op);
+        message += "; expected size, color, default, frame, cue or string";
+        return fail(message);
     }
 
     bool size(const std::vector<std::string_view>& w, MovieData& out) {
