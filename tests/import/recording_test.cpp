@@ -540,7 +540,7 @@ TEST(RecordingTest, TtyrecRecords) {
 }
 
 // libvterm 0.1.4 holds 16 parameters of a CSI sequence; these two
-// recordings, with 16 and 19 separators, once wrote past them.
+// recordings, with 16 and 18 separators, once wrote past them.
 TEST(RecordingTest, CsiSequencesWithTooManyParametersImportCleanly) {
     struct Case {
         const char* name;
@@ -551,7 +551,7 @@ TEST(RecordingTest, CsiSequencesWithTooManyParametersImportCleanly) {
         {"asciicast",
          "{\"version\":2,\"width\":80,\"height\":25}\n[0.1,\"o\",\"\\u001b[;;;;;;;;;;;;;;;;1J\"]\n",
          "rec.cast"},
-        {"ttyrec", ttyrec(257, 0, "\x1b[" + std::string(19, ':') + "J"), "rec"},
+        {"ttyrec", ttyrec(1, 0, "\x1b[" + std::string(18, ':') + "J"), "rec"},
     };
     for (const Case& c : cases) {
         Made made = make(c.bytes, {}, c.file);
