@@ -576,6 +576,8 @@ TEST(RecordingTest, TtyrecsAreKnownByTheirRecords) {
     const Case cases[] = {
         {"records to the end", records, RecordingKind::Ttyrec},
         {"a record whose time is 123 ('{' first)", ttyrec(123, 0, "{x"), RecordingKind::Ttyrec},
+        {"two records at the same microsecond", ttyrec(1700000000, 5, "A") + ttyrec(1700000000, 5, "B"),
+         RecordingKind::Ttyrec},
         {"an asciicast", "{\"version\": 3, \"term\": {\"cols\": 80, \"rows\": 24}}\n",
          RecordingKind::Asciicast},
         {"the last record cut off", records.substr(0, records.size() - 1), std::nullopt},
