@@ -1,7 +1,9 @@
 // Writes the recording fuzzer's seed corpus into the directory given: small
 // asciicast v2 and v3 recordings of every event type and a short ttyrec, each
 // behind the first byte that picks its kind, with output that saves and
-// restores the cursor across screens, erases in reverse and asks for a size.
+// restores the cursor across screens, erases in reverse and asks for a size;
+// and the findings of earlier runs: CSI sequences of more parameters than
+// the emulator holds.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -49,8 +51,13 @@ int main(int argc, char** argv) {
                                    "B\r\n\x1b[?1049h\x1b"
                                    "7\x1b[?1047l\x1b"
                                    "8");
+    std::string manyParameters = "\x02{\"version\":2,\"width\":80,\"height\":25}\n"
+                                 "[0.1,\"o\",\"\\u001b[;;;;;;;;;;;;;;;;1J\"]\n";
+    std::string manyColons =
+        std::string(1, '\x01') + ttyrecRecord(1, 0, "\x1b[" + std::string(18, ':') + "J");
     bool ok = writeSeed(dir, "asciicast", cast) && writeSeed(dir, "asciicast3", cast3) &&
-              writeSeed(dir, "ttyrec", tty);
+              writeSeed(dir, "ttyrec", tty) && writeSeed(dir, "csi-parameters-asciicast", manyParameters) &&
+              writeSeed(dir, "csi-parameters-ttyrec", manyColons);
     if (!ok) std::fprintf(stderr, "recording_seeds: cannot write into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

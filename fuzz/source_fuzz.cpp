@@ -3,12 +3,17 @@
 // its content. Beyond "no crash, no hang, no out-of-bounds access", it checks
 // what opening promises: a file of no kind says why, and a movie made from
 // any source fits the movie format, or the failure says why.
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "import/recognise.h"
 #include "import/source.h"
@@ -20,27 +25,54 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-std::string scratchDir;
+const char* const EXTENSIONS[] = {".cmv", ".ans", ".cast", ".ttyrec", ".txt", ""};
 
-// Removes the scratch directory (empty by then) when the fuzzer ends.
-void removeScratch() { rmdir(scratchDir.c_str()); }
-
-// A scratch directory for this process, made once.
-const std::string& scratch() {
-    if (scratchDir.empty()) {
-        char name[] = "/tmp/source-fuzz-XXXXXX";
-        check(mkdtemp(name) != nullptr);
-        scratchDir = name;
-        std::atexit(removeScratch);
+// Starts a process that removes `dir` and the inputs in it once this process
+// ends, however it ends: libFuzzer leaves by _Exit after a finding, and a
+// signal skips atexit. It waits, in a session of its own so that the
+// terminal's signals pass it by, for the end of a pipe only this process holds.
+void removeWhenGone(const std::string& dir) {
+    // Made before the fork: the process it leaves may not allocate, as
+    // another of libFuzzer's threads may hold the allocator's lock.
+    std::vector<std::string> inputs;
+    for (const char* extension : EXTENSIONS) inputs.push_back(dir + "/input" + extension);
+    int ends[2];
+    check(pipe2(ends, O_CLOEXEC) == 0);
+    pid_t pid = fork();
+    check(pid >= 0);
+    if (pid == 0) {
+        setsid();
+        std::signal(SIGINT, SIG_IGN);
+        std::signal(SIGTERM, SIG_IGN);
+        std::signal(SIGHUP, SIG_IGN);
+        close(ends[1]);
+        char byte;
+        while (read(ends[0], &byte, 1) != 0 && errno == EINTR) {
+        }
+        for (const std::string& input : inputs) unlink(input.c_str());
+        rmdir(dir.c_str());
+        _exit(0);
     }
-    return scratchDir;
+    close(ends[0]); // the write end stays open until this process ends
+}
+
+// A scratch directory for this process, made once under $TMPDIR or /tmp.
+const std::string& scratch() {
+    static std::string dir;
+    if (dir.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/source-fuzz-XXXXXX";
+        check(mkdtemp(name.data()) != nullptr);
+        dir = name;
+        removeWhenGone(dir);
+    }
+    return dir;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static const char* const EXTENSIONS[] = {".cmv", ".ans", ".cast", ".ttyrec", ".txt", ""};
     std::string path = scratch() + "/input" + EXTENSIONS[data[0] % 6];
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

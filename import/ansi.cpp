@@ -380,6 +380,7 @@ void AnsiInterpreter::sgr() {
         int v = params_[i].value;
         if (v == 0) {
             fg_ = 7, bg_ = 0;
+            fgRgb_.reset(), bgRgb_.reset();
             bold_ = brightFg_ = brightBg_ = blink_ = reverse_ = false;
         } else if (v == 1) {
             bold_ = true;
@@ -394,20 +395,20 @@ void AnsiInterpreter::sgr() {
         } else if (v == 27) {
             reverse_ = false;
         } else if (v >= 30 && v <= 37) {
-            fg_ = uint8_t(ANSI_TO_PC[v - 30]), brightFg_ = false;
+            fg_ = uint8_t(ANSI_TO_PC[v - 30]), brightFg_ = false, fgRgb_.reset();
         } else if (v == 38 || v == 48) {
             i = extendedColour(i, v == 38);
         } else if (v == 39) {
-            fg_ = 7, brightFg_ = false;
+            fg_ = 7, brightFg_ = false, fgRgb_.reset();
         } else if (v >= 40 && v <= 47) {
-            bg_ = uint8_t(ANSI_TO_PC[v - 40]), brightBg_ = false;
+            bg_ = uint8_t(ANSI_TO_PC[v - 40]), brightBg_ = false, bgRgb_.reset();
         } else if (v == 49) {
-            bg_ = 0, brightBg_ = false;
+            bg_ = 0, brightBg_ = false, bgRgb_.reset();
         } else if (v >= 90 && v <= 97) {
-            fg_ = uint8_t(ANSI_TO_PC[v - 90]), brightFg_ = true;
+            fg_ = uint8_t(ANSI_TO_PC[v - 90]), brightFg_ = true, fgRgb_.reset();
             terminalSigns_ = true;
         } else if (v >= 100 && v <= 107) {
-            bg_ = uint8_t(ANSI_TO_PC[v - 100]), brightBg_ = true;
+            bg_ = uint8_t(ANSI_TO_PC[v - 100]), brightBg_ = true, bgRgb_.reset();
             terminalSigns_ = true;
         }
     }
@@ -455,11 +456,10 @@ size_t AnsiInterpreter::extendedColour(size_t i, bool foreground) {
         }
     }
     if (found) {
-        int pc = nearestPcColour(rgb, foreground);
         if (foreground)
-            fg_ = uint8_t(pc & 7), brightFg_ = pc >= 8;
+            fgRgb_ = rgb, brightFg_ = false;
         else
-            bg_ = uint8_t(pc), brightBg_ = false;
+            bgRgb_ = rgb, brightBg_ = false;
     }
     return last;
 }
@@ -516,12 +516,22 @@ void AnsiInterpreter::put(int row, int col, uint8_t ch) {
     if (!line) return;
     // Reverse swaps the colours, brightness and all, before the cell takes
     // them: the text may be bright, while a bright background shows dark.
+    // An extended colour is reduced where it lands: among all 16 PC colours
+    // as text, among the 8 dark ones behind it.
     uint8_t f = fg_, b = bg_;
     bool textBright = bold_ || brightFg_, paperBright = brightBg_ || (ice_ && blink_);
+    std::optional<uint32_t> textRgb = fgRgb_, paperRgb = bgRgb_;
     if (reverse_) {
         std::swap(f, b);
         std::swap(textBright, paperBright);
+        std::swap(textRgb, paperRgb);
     }
+    if (textRgb) {
+        int pc = nearestPcColour(*textRgb, true);
+        f = uint8_t(pc & 7);
+        textBright = textBright || pc >= 8;
+    }
+    if (paperRgb) b = uint8_t(nearestPcColour(*paperRgb, false));
     Cell cell{ch, f, b, uint8_t(textBright)};
     uint8_t brightBg = paperBright;
     size_t index = size_t(line - cells_.data()) + size_t(col);

@@ -152,6 +152,9 @@ class AnsiInterpreter {
     int row_ = 0, col_ = 0, savedRow_ = 0, savedCol_ = 0;
     bool wrapPending_ = false;
     uint8_t fg_ = 7, bg_ = 0;
+    // A 256-colour or 24-bit colour, kept whole until a cell takes it: reverse
+    // may move it, and text and backgrounds reduce it to different PC colours.
+    std::optional<uint32_t> fgRgb_, bgRgb_;
     bool bold_ = false, brightFg_ = false, brightBg_ = false, blink_ = false, reverse_ = false;
     bool ice_ = false;
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vterm.h>
 
+#include "import/csi_cap.h"
 #include "import/palette.h"
 #include "import/screen_movie.h"
 #include "screen/cp437.h"
@@ -155,8 +156,11 @@ std::string restoreSequence(const SavedCursor& saved) {
     if (pen[VTERM_ATTR_STRIKE].boolean) s += ";9";
     int font = pen[VTERM_ATTR_FONT].number;
     if (font > 0 && font <= 9) appendParameters(s, {10 + font});
-    s += sgrColour(pen[VTERM_ATTR_FOREGROUND].color, 30);
-    s += sgrColour(pen[VTERM_ATTR_BACKGROUND].color, 40);
+    // The colours go in an SGR of their own: with every attribute and two
+    // 24-bit colours, one SGR would pass the 16 parameters libvterm holds.
+    std::string colours = sgrColour(pen[VTERM_ATTR_FOREGROUND].color, 30);
+    colours += sgrColour(pen[VTERM_ATTR_BACKGROUND].color, 40);
+    s.append("m\x1b[").append(colours, 1, std::string::npos);
     return s + "m";
 }
 
@@ -209,8 +213,10 @@ class Emulator {
     // Called with the new columns and rows when the output asks for a size.
     std::function<void(int cols, int rows)> onSizeRequest;
 
-    // Feeds the terminal output bytes.
-    void write(std::string_view bytes) {
+    // Feeds the terminal output bytes, each CSI sequence cut to the
+    // parameters libvterm holds, for both parsers.
+    void write(std::string_view output) {
+        std::string_view bytes = cap_.pass(output);
         size_t fed = 0; // bytes given to the terminal
         for (size_t i = 0; i < bytes.size();) {
             if (!inSequence_) {
@@ -499,6 +505,7 @@ class Emulator {
     bool followSizeRequests_;
     VTerm* vt_;
     VTerm* parser_; // a bare parser over the same bytes, to find where sequences end
+    CsiParameterCap cap_;
     VTermState* state_ = nullptr;
     VTermScreen* screen_ = nullptr;
     bool inSequence_ = false;

@@ -367,6 +367,20 @@ TEST(AnsiTest, ReverseSwapsBrightnessWithTheColours) {
          0},
         {"bold goes with the foreground", "\x1b[1;31;44;7mx", {'x', 1, 4, 0}, 1},
         {"an iCE background comes forward", "\x1b[?33h\x1b[5;31;44;7mx", {'x', 1, 4, 1}, 0},
+        // 205,205,0 is nearer yellow than brown, the nearest of the dark colours.
+        {"a 24-bit background comes forward before it is reduced",
+         "\x1b[38;2;0;170;0m\x1b[7m\x1b[48;2;205;205;0m\xDE",
+         {0xDE, 6, 2, 1},
+         0},
+        {"a 256-colour background comes forward before it is reduced",
+         "\x1b[38;5;34m\x1b[7m\x1b[48:5:226mx",
+         {'x', 6, 2, 1},
+         0},
+        // 255,85,85 is bright red as text, and brown among the dark colours.
+        {"a 24-bit foreground goes back among the dark colours",
+         "\x1b[38;2;255;85;85;44;7mx",
+         {'x', 1, 6, 0},
+         0},
     };
     for (const Case& c : cases) {
         AnsiInterpreter in = interpret(c.art, chooseOptions(c.art));

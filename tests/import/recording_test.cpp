@@ -175,6 +175,12 @@ TEST(RecordingTest, TerminalsKeepASavedCursorPerScreenAndEraseWithoutReverse) {
          6,
          {"\x1b[31mAAA\r\n\x1b[?1049h\x1b[0;1;32mALT\x1b[?1049h\x1b[?1049lB"},
          {{1, 0, "B", 4, 0, 0}}},
+        {"every attribute and two 24-bit colours come back",
+         20,
+         6,
+         {"\x1b[1;3;4;5;7;9;11m\x1b[38;2;0;0;205;48;2;205;0;0mAAA\r\n\x1b[?1049h\x1b[0mALT\x1b[?1049h\x1b[?"
+          "1049lB"},
+         {{1, 0, "B", 4, 1, 0}}},
         {"ESC 8 on the main screen",
          20,
          6,
@@ -533,6 +539,31 @@ TEST(RecordingTest, TtyrecRecords) {
     EXPECT_FALSE(back.written);
 }
 
+// libvterm 0.1.4 holds 16 parameters of a CSI sequence; these two
+// recordings, with 16 and 18 separators, once wrote past them.
+TEST(RecordingTest, CsiSequencesWithTooManyParametersImportCleanly) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"asciicast",
+         "{\"version\":2,\"width\":80,\"height\":25}\n[0.1,\"o\",\"\\u001b[;;;;;;;;;;;;;;;;1J\"]\n",
+         "rec.cast"},
+        {"ttyrec", ttyrec(1, 0, "\x1b[" + std::string(18, ':') + "J"), "rec"},
+    };
+    for (const Case& c : cases) {
+        Made made = make(c.bytes, {}, c.file);
+        EXPECT_EQ(made.status, 0) << c.name << ": " << made.err;
+        EXPECT_TRUE(made.written) << c.name;
+    }
+    // Past the cut sequence the terminal goes on as before.
+    Frame f = finalScreen(20, 4, {"AB\x1b[" + std::string(300, ';') + "1mC\x1b[2;1HD"});
+    EXPECT_EQ(f.at(0, 2), (Cell{'C', 7, 0, 0}));
+    EXPECT_EQ(f.at(1, 0), (Cell{'D', 7, 0, 0}));
+}
+
 TEST(RecordingTest, TtyrecsAreKnownByTheirRecords) {
     TempDir dir;
     const std::string records =
@@ -545,6 +576,8 @@ TEST(RecordingTest, TtyrecsAreKnownByTheirRecords) {
     const Case cases[] = {
         {"records to the end", records, RecordingKind::Ttyrec},
         {"a record whose time is 123 ('{' first)", ttyrec(123, 0, "{x"), RecordingKind::Ttyrec},
+        {"two records at the same microsecond", ttyrec(1700000000, 5, "A") + ttyrec(1700000000, 5, "B"),
+         RecordingKind::Ttyrec},
         {"an asciicast", "{\"version\": 3, \"term\": {\"cols\": 80, \"rows\": 24}}\n",
          RecordingKind::Asciicast},
         {"the last record cut off", records.substr(0, records.size() - 1), std::nullopt},

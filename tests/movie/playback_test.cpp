@@ -397,6 +397,12 @@ std::vector<SeekCase> seekCases() {
          SCREEN_COLS,
          SCREEN_ROWS,
          {cue(-1, 0, 30), cue(1, 5, 9), cue(1000, 2, 20), cue(2, 12, 11), cue(2, -6, 2)}},
+        // Each drawn for one tick only, where a jump or a span of ticks
+        // played above 1x starts: tick 0, and 4 (a span from 4 in the test).
+        {"cues of one tick where a painted span starts",
+         SCREEN_COLS,
+         SCREEN_ROWS,
+         {cue(0, 0, 0), cue(4, 4, 4, CUE_SKIP_BLANKS), cue(3, 9, 12, CUE_SKIP_BLANKS)}},
         {"a small movie over its bordered view",
          40,
          10,
@@ -507,16 +513,54 @@ TEST_F(PlaybackJumpTest, KeysMoveThroughTheTimeline) {
 }
 
 TEST_F(PlaybackJumpTest, PeriodAndCommaStepToTheNextAndPreviousChangeOfScreenWhilePaused) {
-    // The screen changes at 0, 20 and 30: ticks 10-15 redraw frame 0, and
-    // nothing else ends with a change.
-    m->cues = {cue(0, 0, 5), cue(0, 10, 15), cue(1, 20, 25), cue(2, 30, 32)};
-    io.keys = {{0, '.'}, {1, 'p'}, {2, '.'}, {3, '.'}, {4, '.'},
-               {5, ','}, {6, ','}, {7, ','}, {8, '.'}, {9, 'q'}};
-    play();
-    std::vector<int64_t> ticks;
-    for (size_t k = 1; k < io.polledStates.size(); ++k) ticks.push_back(io.polledStates[k].tick);
-    // "." while playing does nothing: tick 1 plays.
-    EXPECT_EQ(ticks, (std::vector<int64_t>{1, 1, 20, 30, 30, 20, 0, 0, 20, 32, 33}));
+    struct Case {
+        const char* name;
+        std::vector<Cue> cues;
+        std::map<size_t, int> keys;
+        std::vector<int64_t> ticks; // the tick shown before each poll but the first
+    };
+    const Case cases[] = {
+        // The screen changes at 0, 20 and 30: ticks 10-15 redraw frame 0, and
+        // nothing else ends with a change. "." while playing does nothing: tick 1 plays.
+        {"changes where cues start",
+         {cue(0, 0, 5), cue(0, 10, 15), cue(1, 20, 25), cue(2, 30, 32)},
+         {{0, '.'}, {1, 'p'}, {2, '.'}, {3, '.'}, {4, '.'}, {5, ','}, {6, ','}, {7, ','}, {8, '.'}, {9, 'q'}},
+         {1, 1, 20, 30, 30, 20, 0, 0, 20, 32, 33}},
+        // A transparent cue over one that goes on: the screen changes back
+        // the tick after the overlay's end.
+        {"a change where an overlay ends",
+         {cue(0, 0, 20), cue(3, 5, 9, CUE_SKIP_BLANKS)},
+         {{0, 'p'}, {1, '.'}, {2, '.'}, {3, '.'}, {4, ','}, {5, ','}, {6, 'q'}},
+         {0, 5, 10, 10, 5, 0, 20, 21}},
+    };
+    for (const Case& c : cases) {
+        io = FakeIo{};
+        fill(screenCells, MARK);
+        m->cues = c.cues;
+        io.keys = c.keys;
+        play();
+        std::vector<int64_t> ticks;
+        for (size_t k = 1; k < io.polledStates.size(); ++k) ticks.push_back(io.polledStates[k].tick);
+        EXPECT_EQ(ticks, c.ticks) << c.name;
+    }
+}
+
+TEST_F(PlaybackJumpTest, DigitsJumpToTenthsOfTheTicksPlayed) {
+    struct Case {
+        int32_t lastCueTick; // ticks 0 to one past it are played
+        int key;
+        int64_t tick;
+    } cases[] = {
+        {8, '5', 5}, {8, '9', 9}, {13, '5', 7}, {13, '9', 13}, {1999, '5', 1000}, {1999, '0', 0},
+    };
+    for (const Case& c : cases) {
+        io = FakeIo{};
+        m->cues = {cue(0, 0, c.lastCueTick)};
+        io.keys = {{0, 'p'}, {1, c.key}, {2, 'q'}};
+        play();
+        ASSERT_GE(io.polledStates.size(), 3u);
+        EXPECT_EQ(io.polledStates[2].tick, c.tick) << c.lastCueTick + 2 << " ticks, key " << char(c.key);
+    }
 }
 
 TEST_F(PlaybackTest, PauseHoldsTheTickWhileTimePasses) {

@@ -116,6 +116,8 @@ TEST(FileTest, AWrittenFileHonoursTheUmaskOrKeepsTheModeItReplaces) {
         {"replaces 0600 under umask 022", 022, 0600, 0600},
         {"replaces 0664 under umask 077", 077, 0664, 0664},
         {"replaces 0640", 022, 0640, 0640},
+        {"replaces 2775, set-group-id kept", 022, 02775, 02775},
+        {"replaces 4755, set-user-id kept", 022, 04755, 04755},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -138,6 +138,16 @@ TEST_F(LayoutTest, ASmallerTerminalPansAndItsCornersPointToWhatIsHidden) {
             composeScreen(screen, c.rows, c.cols, canvas);
             EXPECT_EQ(cornerGlyphs(canvas, w), s.corners);
             EXPECT_EQ(spareRowsBelow(c.rows), 0);
+            // The window's last cell is on the terminal; the cells just below
+            // it and just right of it are not.
+            int row = w.row + w.rows - 1, col = w.col + w.cols - 1;
+            ASSERT_TRUE(terminalPositionOf(c.rows, c.cols, row, col));
+            EXPECT_EQ(row, w.termTop + w.rows - 1);
+            EXPECT_EQ(col, w.termLeft + w.cols - 1);
+            row = w.row + w.rows, col = w.col;
+            EXPECT_FALSE(terminalPositionOf(c.rows, c.cols, row, col));
+            row = w.row, col = w.col + w.cols;
+            EXPECT_FALSE(terminalPositionOf(c.rows, c.cols, row, col));
         }
     }
 }
@@ -155,6 +165,11 @@ TEST_F(LayoutTest, APanOutlivesAResizeOnlyAsFarAsTheNewSizeHidesAnything) {
     ASSERT_TRUE(terminalPositionOf(10, 40, row, col));
     EXPECT_EQ(row, 0);
     EXPECT_EQ(col, 0);
+    // Columns too: back to column 40 on the narrow size, the first step left
+    // on a wider one moves what it shows.
+    panBy(0, 100, 10, 40);
+    panBy(0, -1, 20, 60);
+    EXPECT_EQ(screenWindow(20, 60).col, 19);
 }
 
 } // namespace
