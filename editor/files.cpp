@@ -79,7 +79,10 @@ std::string recoveryName(const std::string& path, int attempt) {
     std::string base = path.empty() ? "untitled.cmv" : proposedName(path);
     base.resize(base.size() - 4); // ".cmv"
     base += ".recovered";
-    if (attempt > 1) base += "." + std::to_string(attempt);
+    if (attempt > 1) {
+        base += '.';
+        base += std::to_string(attempt);
+    }
     return base + ".cmv";
 }
 
