@@ -1,7 +1,6 @@
 // cellcine: a full-screen viewer and player for character-cell movies.
 #include <cstdint>
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "movie/movie.h"
@@ -13,6 +12,7 @@
 #include "viewer/commands.h"
 #include "viewer/info_panel.h"
 #include "viewer/name.h"
+#include "viewer/open_typed.h"
 #include "viewer/options.h"
 #include "viewer/player.h"
 #include "viewer/playlist.h"
@@ -59,26 +59,13 @@ void stepFile(int direction) {
     statusMessage = statusLineMessage(message);
 }
 
-// Asks for a name and opens it; a failure leaves the movie without its cues.
+// Asks for a name and opens it; a failure leaves the movie shown whole.
 void promptAndOpen() {
     std::optional<std::string> typed = promptForName();
     if (!typed) return;
-    auto exists = [](const std::string& name) {
-        struct stat st {};
-        return stat(name.c_str(), &st) == 0;
-    };
-    std::string name = nameToOpen(*typed, exists);
-    OpenedFile opened;
     std::string message;
-    currentFrame = 0;
-    if (openFile(movie, name, importSettings, opened, message)) {
-        statusMessage = statusLineMessage(warningsMessage(opened.warnings));
-        playlist.leave();
-        playlist.setOpened(std::move(opened));
-    } else {
-        movie.clearCues();
-        statusMessage = statusLineMessage(message);
-    }
+    if (openTyped(*typed, movie, playlist, importSettings, message, homeFolder())) currentFrame = 0;
+    statusMessage = statusLineMessage(message);
 }
 
 // Acts on one key press (a readKey code); returns false when the viewer should end.
@@ -148,7 +135,8 @@ int main(int argc, char** argv) {
     playbackOptions = start.playback;
     Clock& clock = systemClock();
     while (!stopSignal()) {
-        int code = readKey();
+        int code = takeLeftKey();
+        if (code == NO_KEY) code = readKey();
         // A resize only redraws: it is no key press and shows no key code.
         if (code != NO_KEY && !isResizeKey(code)) {
             // A status message and the panel last until the next key press.

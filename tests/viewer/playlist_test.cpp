@@ -2,12 +2,14 @@
 // file opened from outside it, and what a folder contributes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
 #include "movie/movie.h"
 #include "movie/writer.h"
 #include "tests/support/movie_files.h"
+#include "viewer/open_typed.h"
 #include "viewer/playlist.h"
 
 namespace {
@@ -100,6 +102,43 @@ TEST(WarningsMessage, TheFirstAndHowManyMore) {
     EXPECT_EQ(warningsMessage({}), "");
     EXPECT_EQ(warningsMessage({"a"}), "a");
     EXPECT_EQ(warningsMessage({"a", "b", "c"}), "a (+2 more)");
+}
+
+} // namespace
+
+namespace {
+
+// What "g" opens: a failure keeps the movie whole (frames, cues, strings)
+// and names what was typed; a folder becomes the list.
+TEST_F(PlaylistTest, TheLoadPromptOpensWhatTheCommandLineOpensAndAFailureLosesNothing) {
+    Playlist list;
+    std::string message;
+    ASSERT_TRUE(openTyped(dir.path("one.cmv"), *movie, list, settings, message, ""));
+    MovieData before = sampleMovie(1, 80, 25);
+    ASSERT_EQ(mkdir(dir.path("empty").c_str(), 0755), 0);
+    ASSERT_FALSE(movie->cues.empty());
+
+    struct Case {
+        std::string typed, message;
+    } failures[] = {
+        {"~/nothere.json", "~/nothere.json: no such file"},
+        {dir.path("nothere"), dir.path("nothere") + ": no such file"},
+        {"~/bad", "~/bad.cmv: "}, // completed to bad.cmv, which the reader refuses
+        {"~/empty", "~/empty: holds no file the viewer opens"},
+    };
+    for (const Case& c : failures) {
+        EXPECT_FALSE(openTyped(c.typed, *movie, list, settings, message, dir.path(""))) << c.typed;
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_EQ(movie->cues.size(), before.cues.size()) << c.typed;
+        EXPECT_EQ(movie->stringTable1.entries, before.stringTable1.entries) << c.typed;
+        EXPECT_EQ(std::memcmp(&movie->frames[0], &before.frames[0], sizeof(Frame)), 0) << c.typed;
+    }
+    EXPECT_FALSE(list.isList());
+
+    ASSERT_TRUE(openTyped("~/pack", *movie, list, settings, message, dir.path(""))) << message;
+    EXPECT_EQ(list.fileLine(), "1/2 a.diz");
+    // Failures of every list stay for the report at the end.
+    EXPECT_EQ(list.failures().back(), dir.path("/empty") + ": holds no file the viewer opens");
 }
 
 } // namespace
