@@ -17,6 +17,9 @@ Command commandFor(int key) {
     case '>': return Command::NextFile;
     case '<': return Command::PreviousFile;
     case 'i': return Command::Info;
+    case '?':
+    case 'h': return Command::Help;
+    case '\t': return Command::HideStatus;
     case KEY_CODE_UP:
     case KEY_CODE_DOWN:
     case KEY_CODE_PAGE_UP:

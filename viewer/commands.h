@@ -14,6 +14,8 @@ enum class Command {
     NextFile,     // >
     PreviousFile, // <
     Info,         // i
+    Help,         // ?, h
+    HideStatus,   // Tab
     Pan,          // Up, Down, Page Up, Page Down, Shift+Left, Shift+Right: move the view
 };
 

@@ -10,6 +10,7 @@
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/commands.h"
+#include "viewer/help_panel.h"
 #include "viewer/info_panel.h"
 #include "viewer/name.h"
 #include "viewer/open_typed.h"
@@ -28,8 +29,10 @@ constexpr uint32_t PASS_PAUSE_MS = 100;
 // The files named on the command line and how they are made into movies.
 Playlist playlist;
 ImportSettings importSettings;
-// Whether the "i" panel shows, until the next key press.
+// Whether the "i" panel, the "?" panel or no status line shows, until the next key press.
 bool infoShown = false;
+bool helpShown = false;
+bool statusHidden = false;
 // How "p" plays: the options from the command line.
 PlaybackOptions playbackOptions;
 
@@ -68,6 +71,18 @@ void promptAndOpen() {
     statusMessage = statusLineMessage(message);
 }
 
+// PgUp and PgDn page through art scrolled a row a frame, unless the terminal
+// is too small for the screen, where they move the view; true when they paged.
+bool pageThroughArt(int key) {
+    if (key != KEY_CODE_PAGE_UP && key != KEY_CODE_PAGE_DOWN) return false;
+    const std::optional<OpenedFile>& file = playlist.opened();
+    bool scrolled = file && file->kind == SourceKind::Art &&
+                    importSettings.art.show == ArtMovieOptions::Show::Scroll && movie.frameCount > 1;
+    if (!scrolled || terminalRows() < SCREEN_ROWS) return false;
+    pageFrames(key == KEY_CODE_PAGE_DOWN ? +1 : -1);
+    return true;
+}
+
 // Acts on one key press (a readKey code); returns false when the viewer should end.
 bool handleKey(int code) {
     int key = translateKeypadKey(code);
@@ -83,7 +98,11 @@ bool handleKey(int code) {
     case Command::NextFile: stepFile(+1); break;
     case Command::PreviousFile: stepFile(-1); break;
     case Command::Info: infoShown = true; break;
-    case Command::Pan: panForKey(key, terminalRows(), terminalCols()); break;
+    case Command::Help: helpShown = true; break;
+    case Command::HideStatus: statusHidden = true; break;
+    case Command::Pan:
+        if (!pageThroughArt(key)) panForKey(key, terminalRows(), terminalCols());
+        break;
     case Command::None: break;
     }
     return true;
@@ -141,7 +160,7 @@ int main(int argc, char** argv) {
         if (code != NO_KEY && !isResizeKey(code)) {
             // A status message and the panel last until the next key press.
             statusMessage.clear();
-            infoShown = false;
+            infoShown = helpShown = statusHidden = false;
             if (!handleKey(code)) break;
         }
         if (stopSignal()) break;
@@ -149,7 +168,8 @@ int main(int argc, char** argv) {
         clearScreen();
         drawFrameView();
         if (infoShown) drawInfoPanel(infoPanelLines(playlist.opened(), movie));
-        drawStatusLine();
+        if (helpShown) drawInfoPanel(helpPanelLines());
+        showStatusLine(terminalRows(), statusHidden);
         flushScreen();
         pauseSince(clock, clock.now(), PASS_PAUSE_MS);
     }

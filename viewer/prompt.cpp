@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/signals.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/completion.h"
@@ -85,6 +86,8 @@ std::optional<std::string> promptForName() {
     // Keypad mode off puts the terminal's keypad back in numeric mode, so its
     // digits, "." and Enter type plain characters into the name.
     keypad(stdscr, FALSE);
+    // The status line's row above the screen stays, blank, so nothing moves.
+    if (hasLineAbove()) setLineAbove(SideLine{});
 
     NameEditor editor(MAX_TYPED_NAME);
     Entry entry = readName(editor);

@@ -14,7 +14,7 @@ e2e_start
 e2e_wait_for '^ Frame 1 of 1 '
 e2e_load good
 e2e_wait_for '^ Frame 1 of 5 '
-hints=" Frame 2 of 5       []: Select Frame    g: Load   p: Play   ESC: Quit"
+hints=" Frame 2 of 5       []: Select Frame    g: Load   p: Play   ?: Help   ESC: Quit"
 declare -A reason=(
     [absent]="no such file"
     [dir]="is a directory"

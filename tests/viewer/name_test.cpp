@@ -35,15 +35,15 @@ TEST(NameToOpen, CompletesWhenTheCompletedNameExistsElseOpensWhatWasTyped) {
         const char* typed;
         const char* want;
     } cases[] = {
-        {"rec.cast", "rec.cast"},           // rec.cast.cmv does not exist
-        {"both", "both.cmv"},               // the completed name wins when it exists
-        {"x.y", "x.y"},                     // neither exists: the failure names what was typed
-        {"nothere.json", "nothere.json"},   //
-        {"", "movie.cmv"},                  // nothing typed: the default name
-        {"~/clip", "/home/u/clip.cmv"},     // "~" is the home folder before completing
-        {"~/dir", "/home/u/dir"},           // a folder as typed
-        {"~", "/home/u"},                   //
-        {"a~/b.cmv", "a~/b.cmv"},           // only a leading "~"
+        {"rec.cast", "rec.cast"},         // rec.cast.cmv does not exist
+        {"both", "both.cmv"},             // the completed name wins when it exists
+        {"x.y", "x.y"},                   // neither exists: the failure names what was typed
+        {"nothere.json", "nothere.json"}, //
+        {"", "movie.cmv"},                // nothing typed: the default name
+        {"~/clip", "/home/u/clip.cmv"},   // "~" is the home folder before completing
+        {"~/dir", "/home/u/dir"},         // a folder as typed
+        {"~", "/home/u"},                 //
+        {"a~/b.cmv", "a~/b.cmv"},         // only a leading "~"
         {"~nosuchuser9/x.cmv", "~nosuchuser9/x.cmv"},
     };
     for (const Case& c : cases) EXPECT_EQ(nameToOpen(c.typed, exists, "/home/u"), c.want) << c.typed;
