@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "screen/capability.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/commands.h"
@@ -120,7 +121,9 @@ void playList(const PlaybackOptions& options, bool keyboard) {
     PlaybackOptions each = options;
     each.loop = options.loop && !playlist.isList();
     for (;;) {
-        showFileLine();
+        // The file line goes above the screen, leaving the row below to the progress line.
+        std::string line = cp437ForDisplay(playlist.fileLine());
+        setLineAbove(line.empty() ? std::nullopt : std::optional<SideLine>(SideLine{line, 7, 0, 1}));
         if (playOnTerminal(movie, each, keyboard) || stopSignal()) return;
         std::string message;
         if (playlist.step(movie, +1, importSettings, message)) continue;

@@ -79,7 +79,9 @@ e2e_keys p
 e2e_wait_for '^:{80}$'
 e2e_tmux resize-window -x 60 -y 20
 e2e_wait_for '^:{59}→$'
-[[ "$(e2e_row 5)" == ":::::PLAY ONE"* && "$(e2e_row 19)" == *"↓" ]] || fail "60 x 20 while playing"
+# The first picture, or the second on a machine slow enough to pass 2 s.
+playing='^[:;]{5}PLAY (ONE|TWO)'
+[[ "$(e2e_row 5)" =~ $playing && "$(e2e_row 19)" == *"↓" ]] || fail "60 x 20 while playing"
 # No row to spare: the progress line shows on the top row while paused only.
 e2e_keys p
 e2e_wait_for '^ paused +[0-9.]+ / 90\.01 .*→$'
