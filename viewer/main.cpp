@@ -5,6 +5,7 @@
 
 #include "movie/movie.h"
 #include "platform/clock.h"
+#include "platform/safe_text.h"
 #include "platform/signals.h"
 #include "screen/capability.h"
 #include "screen/layout.h"
@@ -22,6 +23,7 @@
 #include "viewer/prompt.h"
 #include "viewer/side_lines.h"
 #include "viewer/view.h"
+#include "viewer/warning_log.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ ImportSettings importSettings;
 bool infoShown = false;
 bool helpShown = false;
 bool statusHidden = false;
+// The warnings of the files shown, for standard error at the end.
+WarningLog warningLog;
 // How "p" plays: the options from the command line.
 PlaybackOptions playbackOptions;
 
@@ -114,6 +118,11 @@ Surroundings probeSurroundings() {
     return {isatty(STDOUT_FILENO) == 1, isatty(STDIN_FILENO) == 1, terminalTypeProblem()};
 }
 
+// Notes the warnings of the file shown.
+void noteWarnings() {
+    if (playlist.opened()) warningLog.note(*playlist.opened());
+}
+
 // Plays the list in order (again and again with --loop) until it ends, or
 // until ESC or q; Enter or space skips to the next file.
 void playList(const PlaybackOptions& options, bool keyboard) {
@@ -124,6 +133,7 @@ void playList(const PlaybackOptions& options, bool keyboard) {
         // The file line goes above the screen, leaving the row below to the progress line.
         std::string line = cp437ForDisplay(playlist.fileLine());
         setLineAbove(line.empty() ? std::nullopt : std::optional<SideLine>(SideLine{line, 7, 0, 1}));
+        noteWarnings();
         if (playOnTerminal(movie, each, keyboard) || stopSignal()) return;
         std::string message;
         if (playlist.step(movie, +1, importSettings, message)) continue;
@@ -131,11 +141,14 @@ void playList(const PlaybackOptions& options, bool keyboard) {
     }
 }
 
-// Restores the terminal and reports the files that failed to open.
+// Restores the terminal and reports the files that failed to open and the
+// warnings of those shown.
 void endViewer() {
     endScreen();
     for (const std::string& failure : playlist.failures())
         std::fprintf(stderr, "cellcine: %s\n", failure.c_str());
+    for (const std::string& warning : warningLog.lines())
+        std::fprintf(stderr, "cellcine: %s\n", safeText(warning).c_str());
     reraiseStopSignal();
 }
 
@@ -167,6 +180,7 @@ int main(int argc, char** argv) {
             if (!handleKey(code)) break;
         }
         if (stopSignal()) break;
+        noteWarnings();
         showFileLine();
         clearScreen();
         drawFrameView();

@@ -57,7 +57,8 @@ TEST(InfoPanel, ShowsARecordingsTerminalAndEveryWarningInFull) {
     m.cues = {Cue{0, 0, 549398}};
     const std::string sampled = "rec.cast: warning: the recording shows 5000 distinct screens, more than a "
                                 "movie's 1000 frames; the screen is sampled every 7 ticks (70 ms)";
-    OpenedFile rec{"/a/long/way/down/" + std::string(60, 'f') + "/rec.cast", SourceKind::Asciicast, 9, {sampled}};
+    OpenedFile rec{
+        "/a/long/way/down/" + std::string(60, 'f') + "/rec.cast", SourceKind::Asciicast, 9, {sampled}};
     std::vector<std::string> lines = infoPanelLines(rec, m);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "File: /a/long/way/down/fffff..." + std::string(36, 'f') + "/rec.cast");
@@ -68,7 +69,8 @@ TEST(InfoPanel, ShowsARecordingsTerminalAndEveryWarningInFull) {
     EXPECT_EQ(lines[7], "    a movie's 1000 frames; the screen is sampled every 7 ticks (70 ms)");
 
     // A warning that names a larger terminal stands for the size.
-    rec.warnings = {"rec.cast: warning: line 1: the terminal is 213 x 50; the movie keeps its top-left 80 x 25"};
+    rec.warnings = {
+        "rec.cast: warning: line 1: the terminal is 213 x 50; the movie keeps its top-left 80 x 25"};
     lines = infoPanelLines(rec, m);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("Terminal:", 0) == 0; }),

@@ -109,8 +109,10 @@ TEST(FailedLoadMessage, ThePathIsShortenedInTheMiddleSoTheReasonShows) {
     for (const Case& c : cases) EXPECT_EQ(shortenMiddle(c.text, c.width), c.want) << c.text;
 
     const std::string path = "/home/someone/art/packs/mix/v1demo.json";
-    const std::string warning = "warning: line 1: the terminal is 213 x 50; the movie keeps its top-left 80 x 25";
-    EXPECT_EQ(statusLineMessage(path + ": no such file"), "/home/someone/art/packs/mix/v1demo.json: no such file");
+    const std::string warning =
+        "warning: line 1: the terminal is 213 x 50; the movie keeps its top-left 80 x 25";
+    EXPECT_EQ(statusLineMessage(path + ": no such file"),
+              "/home/someone/art/packs/mix/v1demo.json: no such file");
     EXPECT_EQ(statusLineMessage(path + ": " + warning),
               "/h...v1demo.json: warning: line 1: the terminal is 213 x ...");
     EXPECT_EQ(statusLineMessage(path + ": something went wrong here"),

@@ -11,6 +11,7 @@
 #include "tests/support/movie_files.h"
 #include "viewer/open_typed.h"
 #include "viewer/playlist.h"
+#include "viewer/warning_log.h"
 
 namespace {
 
@@ -139,6 +140,23 @@ TEST_F(PlaylistTest, TheLoadPromptOpensWhatTheCommandLineOpensAndAFailureLosesNo
     EXPECT_EQ(list.fileLine(), "1/2 a.diz");
     // Failures of every list stay for the report at the end.
     EXPECT_EQ(list.failures().back(), dir.path("/empty") + ": holds no file the viewer opens");
+}
+
+} // namespace
+
+namespace {
+
+TEST(WarningLog, EachWarningOnceAsNameWarningText) {
+    OpenedFile rec{"r.cast", SourceKind::Asciicast, 1, {"r.cast: warning: line 1: the terminal is 100 x 30"}};
+    OpenedFile art{
+        "a.ans", SourceKind::Art, 1, {"a.ans: 2 cells have a bright background", "the scroll needs 3"}};
+    WarningLog log;
+    log.note(rec);
+    log.note(art);
+    log.note(rec);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"r.cast: warning: line 1: the terminal is 100 x 30",
+                                                     "a.ans: warning: 2 cells have a bright background",
+                                                     "a.ans: warning: the scroll needs 3"}));
 }
 
 } // namespace
