@@ -55,8 +55,9 @@ into a movie in memory exactly as the viewer makes it.
   --autoplay start playing as soon as the page opens.
   --loop     start over at the end.
   --speed X  play X times as fast (0.1 to 100; 1 by default).
-exit status: 0 written, 1 FILE is not a valid movie, nor anything the viewer opens, 2 usage or I/O error
-             (including a frame, tick or poster outside FILE)
+exit status: 0 written, 1 FILE is not a valid movie, nor anything the
+             viewer opens, 2 usage or I/O error (including a frame, tick or
+             poster outside FILE)
 )";
 
 } // namespace

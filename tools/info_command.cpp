@@ -11,14 +11,15 @@ namespace {
 const char* const INFO_HELP = R"(usage: cmvtool info FILE...
 
 Prints each FILE under a "file:" line, then, for anything but a movie, a
-"kind:" line: ANSI art, a recording or a description is made into a movie in
-memory exactly as the viewer makes it. Then the movie's header and frame count, its cue
-table (frame, start, end, aux0-aux2, flags, and a note on cues the viewer
-never draws), both string tables, the title, author, group, date, comment
-and command entries ("title=...") of string table 1, and how long the timeline plays, in 10 ms
-ticks and in seconds. A blank line separates the files.
-exit status: the worst of the files: 0 shown, 1 not a valid movie, nor anything the viewer opens,
-2 usage or I/O error
+"kind:" line (ANSI art, a recording or a description is made into a movie in
+memory exactly as the viewer makes it). Then the movie's header and frame
+count, its cue table (frame, start, end, aux0-aux2, flags, and a note on cues
+the viewer never draws), both string tables, the title, author, group, date,
+comment and command entries ("title=...") of string table 1, and how long the
+timeline plays, in 10 ms ticks and in seconds. A blank line separates the
+files.
+exit status: the worst of the files: 0 shown, 1 not a valid movie, nor
+anything the viewer opens, 2 usage or I/O error
 )";
 
 // How long playback runs, and why: it stops one tick after the last cue ends.
