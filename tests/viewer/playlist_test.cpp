@@ -88,15 +88,18 @@ TEST_F(PlaylistTest, AFileFromOutsideTheListShowsByNameAndTheListGoesOnFromWhere
 TEST_F(PlaylistTest, AFolderGivesItsRecognisedFilesByName) {
     std::vector<std::string> entries;
     std::string why;
+    // A movie the reader refuses is listed, to fail with its reason when shown.
+    writeWholeFile(dir.path("pack/cut.cmv"), serializeMovie(sampleMovie(1, 80, 25)).substr(0, 100));
     ASSERT_TRUE(folderEntries(dir.path("pack/"), entries, why)) << why;
-    EXPECT_EQ(entries, (std::vector<std::string>{dir.path("pack/a.diz"), dir.path("pack/b.cast")}));
+    EXPECT_EQ(entries, (std::vector<std::string>{dir.path("pack/a.diz"), dir.path("pack/b.cast"),
+                                                 dir.path("pack/cut.cmv")}));
     EXPECT_FALSE(folderEntries(dir.path("missing"), entries, why));
     EXPECT_EQ(why, "no such file");
 
     Playlist list;
     list.build({dir.path("pack")});
     EXPECT_TRUE(list.isList());
-    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.size(), 3u);
 }
 
 TEST(WarningsMessage, TheFirstAndHowManyMore) {
