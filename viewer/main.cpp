@@ -168,6 +168,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     playbackOptions = start.playback;
+    // The status line's row above the screen, from the first pass on.
+    setLineAbove(SideLine{});
     Clock& clock = systemClock();
     while (!stopSignal()) {
         int code = takeLeftKey();
