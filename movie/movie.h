@@ -63,6 +63,9 @@ class PlaybackIo {
     virtual Clock& clock() = 0;
     // One key poll without waiting: a key code, or a negative value for none.
     virtual int pollKey() = 0;
+    // The key last polled, read once playback was bound to end: playback
+    // does not act on it, and leaves it to whoever reads keys next.
+    virtual void leaveKey(int) {}
     // The screen buffer has changed: show it, at the latest by the next
     // showState, which follows every flush within the same tick.
     virtual void flush() = 0;

@@ -117,7 +117,8 @@ class Playback {
     int64_t lastTick_ = 0;
     int64_t tick_ = 0; // the tick on screen, or the next to draw
     bool paused_ = false;
-    bool mustShow_ = false; // the buffer changed without a cue drawing
+    bool mustShow_ = false;  // the buffer changed without a cue drawing
+    bool finishing_ = false; // skipped to the end of a timeline that ends there
     int64_t anchorTick_ = 0;
     uint32_t anchorMs_ = 0;
 };
@@ -245,7 +246,11 @@ void Playback::run() {
         else if (fast && int32_t(wake - (began + MIN_STEP_MS)) < 0)
             wake = began + MIN_STEP_MS;
         sleepTo(clock_, wake);
-        Step step = handleKey(io_.pollKey());
+        // Keys pressed once playback is bound to end are left to what follows.
+        int key = io_.pollKey();
+        bool ending = finishing_ || (atEnd && !loop_ && !paused_);
+        if (ending && key >= 0) io_.leaveKey(key);
+        Step step = ending ? Step::Next : handleKey(key);
         if (io_.stopRequested() || step == Step::Ended) return;
         if (step == Step::Jumped) {
             first = tick_;
@@ -263,6 +268,7 @@ void Playback::run() {
         if (step == Step::Skipped) {
             // The skipped-to tick comes when the next one would have.
             anchor(lastEnd_, overran || now - wake > MAX_CATCH_UP_MS ? now : wake);
+            finishing_ = !loop_;
             first = tick_ = lastEnd_;
             continue;
         }

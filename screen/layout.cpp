@@ -6,6 +6,7 @@
 namespace {
 
 std::vector<SideLine> linesBelow;
+std::optional<SideLine> lineAbove;
 // The buffer cell the window's first cell shows, as last panned; each
 // terminal size takes as much of it as it can.
 int panRow = 0;
@@ -36,7 +37,9 @@ void placeAxis(int term, int size, int pan, int& termStart, int& first, int& cou
 
 ScreenWindow screenWindow(int termRows, int termCols) {
     ScreenWindow w;
-    placeAxis(termRows, SCREEN_ROWS, panRow, w.termTop, w.row, w.rows);
+    int above = rowsAbove(termRows);
+    placeAxis(termRows - above, SCREEN_ROWS, panRow, w.termTop, w.row, w.rows);
+    w.termTop += above;
     placeAxis(termCols, SCREEN_COLS, panCol, w.termLeft, w.col, w.cols);
     return w;
 }
@@ -54,9 +57,16 @@ void resetPan() { panRow = panCol = 0; }
 void setLinesBelow(std::vector<SideLine> lines) { linesBelow = std::move(lines); }
 
 int spareRowsBelow(int termRows) {
-    if (termRows <= SCREEN_ROWS) return 0;
-    return termRows - (termRows - SCREEN_ROWS) / 2 - SCREEN_ROWS;
+    int rows = termRows - rowsAbove(termRows);
+    if (rows <= SCREEN_ROWS) return 0;
+    return rows - (rows - SCREEN_ROWS) / 2 - SCREEN_ROWS;
 }
+
+void setLineAbove(std::optional<SideLine> line) { lineAbove = std::move(line); }
+
+bool hasLineAbove() { return lineAbove.has_value(); }
+
+int rowsAbove(int termRows) { return lineAbove && termRows > SCREEN_ROWS ? 1 : 0; }
 
 void composeScreen(const Frame& screen, int termRows, int termCols, Canvas& out) {
     out.reset(termRows, termCols);
@@ -75,14 +85,15 @@ void composeScreen(const Frame& screen, int termRows, int termCols, Canvas& out)
         if (w.row + w.rows < SCREEN_ROWS) out.at(bottom, right) = MARK_DOWN;
     }
     int spare = spareRowsBelow(out.rows);
-    // Below a centred screen the lines start under its left edge.
+    // Above and below a centred screen the lines start at its left edge.
     int left = out.cols >= SCREEN_COLS ? w.termLeft : 0;
-    for (size_t i = 0; i < linesBelow.size() && int(i) < spare; ++i) {
-        int row = w.termTop + SCREEN_ROWS + int(i);
-        const SideLine& line = linesBelow[i];
+    auto drawLine = [&](int row, const SideLine& line) {
         for (size_t c = 0; c < line.text.size() && left + int(c) < out.cols; ++c)
             out.at(row, left + int(c)) = {uint8_t(line.text[c]), line.fg, line.bg, line.bright};
-    }
+    };
+    if (rowsAbove(out.rows) > 0) drawLine(w.termTop - 1, *lineAbove);
+    for (size_t i = 0; i < linesBelow.size() && int(i) < spare; ++i)
+        drawLine(w.termTop + SCREEN_ROWS + int(i), linesBelow[i]);
 }
 
 bool terminalPositionOf(int termRows, int termCols, int& row, int& col) {

@@ -3,12 +3,14 @@
 // for the whole terminal picture at every flush.
 //
 // A terminal larger than the screen shows it centred, blank around it, with
-// the lines below it on the rows under it. A smaller one shows a window onto
+// the line above it (when set) on the row over it and the lines below it on
+// the rows under it. A smaller one shows a window onto
 // it that the viewer pans (panBy), starting at the top left; a mark in a
 // corner of the window points to where more lies: top left up, top right
 // right, bottom right down, bottom left left.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,15 @@ ScreenWindow screenWindow(int termRows, int termCols);
 void panBy(int dRows, int dCols, int termRows, int termCols);
 // Puts the window back at the top left.
 void resetPan();
+
+// Shows `line` on the terminal row just above the screen, or nothing there
+// (none: the screen is centred as before). A terminal of 25 rows or fewer has
+// no row for it, and shows the screen as without it.
+void setLineAbove(std::optional<SideLine> line);
+// Whether a line above is set (shown or not).
+bool hasLineAbove();
+// How many rows the terminal gives the line above (1 or 0).
+int rowsAbove(int termRows);
 
 // Shows `lines` on the terminal rows just below the screen, the first line on
 // the first row below, as far as the terminal has rows for them.

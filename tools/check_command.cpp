@@ -8,9 +8,11 @@ namespace {
 
 const char* const CHECK_HELP = R"(usage: cmvtool check FILE...
 
-Reads each FILE exactly as the viewer's loader does and prints one line for
-it: a valid movie on standard output, an invalid one on standard error with
-the field and byte offset where it goes wrong. Warnings about cues that will
+Reads each FILE exactly as the viewer opens it (a movie, ANSI art, a
+recording or a description, the others made into a movie as the viewer makes
+them) and prints one line for it: a valid one on standard output, with the
+kind it was recognised as, an invalid one on standard error with the reason
+(for a movie, the field and byte offset where it goes wrong). Warnings about cues that will
 not show what their author meant, and bytes the viewer ignores after the
 string tables, go to standard error.
 exit status: the worst of the files: 0 valid, 1 invalid, 2 usage or I/O error
@@ -20,9 +22,11 @@ exit status: the worst of the files: 0 valid, 1 invalid, 2 usage or I/O error
 int checkFile(const std::string& file, std::ostream& out, std::ostream& err) {
     MovieData movie;
     uint64_t bytes = 0, ignored = 0;
-    if (int status = loadMovie("check", file, movie, bytes, err, &ignored)) return status;
-    out << file << ": valid: " << counted(uint64_t(movie.frameCount), "frame", "frames") << ", "
-        << movie.width << " x " << movie.height << ", " << counted(movie.cues.size(), "cue", "cues") << ", "
+    SourceKind kind = SourceKind::Movie;
+    if (int status = loadMovie("check", file, movie, bytes, err, &ignored, &kind)) return status;
+    out << file << ": valid " << sourceKindName(kind) << ": "
+        << counted(uint64_t(movie.frameCount), "frame", "frames") << ", " << movie.width << " x "
+        << movie.height << ", " << counted(movie.cues.size(), "cue", "cues") << ", "
         << counted(uint64_t(ticksPlayed(movie)), "tick", "ticks") << "\n";
     if (ignored > 0)
         err << "cmvtool check: " << file << ": note: " << counted(ignored, "byte", "bytes")

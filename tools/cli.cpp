@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "import/recognise.h"
 #include "import/source.h"
 #include "movie/writer.h"
 #include "platform/file.h"
+#include "platform/safe_text.h"
 
 namespace {
 
@@ -87,14 +89,49 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& why
     return readSourceFile(path, bytes, why);
 }
 
+ImportSettings viewerImportSettings() {
+    ImportSettings settings;
+    // Tall art scrolls, as the viewer shows it.
+    settings.art.show = ArtMovieOptions::Show::Scroll;
+    return settings;
+}
+
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
-              std::ostream& err, uint64_t* ignoredBytes) {
+              std::ostream& err, uint64_t* ignoredBytes, SourceKind* kind) {
     File file;
     std::string why;
     if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) {
         err << "cmvtool " << command << ": cannot open " << path << ": " << why << "\n";
         return EXIT_USAGE;
     }
+    // Anything the viewer opens is made into a movie as the viewer makes it.
+    ImportResult made;
+    Recognition r;
+    bool madeOk = importRecognised(path, viewerImportSettings(), made, r);
+    if (kind) *kind = r.kind.value_or(SourceKind::Movie);
+    bool namedMovie = path.size() >= 4 && path.compare(path.size() - 4, 4, ".cmv") == 0;
+    if (!r.kind && !namedMovie) {
+        err << "cmvtool " << command << ": " << safeText(path) << ": " << r.why << "\n";
+        return EXIT_INVALID;
+    }
+    if (madeOk && *r.kind == SourceKind::Movie && !ignoredBytes) {
+        movie = std::move(made.movie);
+        fileBytes = r.fileBytes;
+        return EXIT_OK;
+    }
+    if (r.kind && *r.kind != SourceKind::Movie) {
+        if (!madeOk) {
+            err << "cmvtool " << command << ": " << safeText(made.error) << "\n";
+            return made.ioError ? EXIT_USAGE : EXIT_INVALID;
+        }
+        for (const std::string& warning : made.warnings)
+            err << "cmvtool " << command << ": " << safeText(warning) << "\n";
+        movie = std::move(made.movie);
+        fileBytes = r.fileBytes;
+        if (ignoredBytes) *ignoredBytes = 0;
+        return EXIT_OK;
+    }
+    // A movie, or a file named as one, is read again for the reader's own words.
     fileBytes = file.size();
     FileSource source(file);
     ParseError error;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/byte_sink.h"
+#include "import/source.h"
 #include "movie/reader.h"
 
 // Exit statuses shared by every command.
@@ -50,11 +51,18 @@ int usageError(const std::string& command, const std::string& message, std::ostr
 // Reads the whole file `path` (at most 64 MiB); on failure sets `why`.
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& why);
 
-// Reads and parses the movie `path`; on failure reports to `err` and returns
-// the exit status, else returns EXIT_OK with `fileBytes` set to its size and,
-// if given, `ignoredBytes` to the bytes after the second string table.
+// How the viewer makes what it opens into a movie: `make`'s defaults, with
+// tall art scrolled.
+ImportSettings viewerImportSettings();
+
+// Reads the movie `path`, or makes any other kind of file the viewer opens
+// (recognised by importRecognised) into one as the viewer does, its warnings
+// going to `err`; on failure reports to `err` and returns the exit status,
+// else returns EXIT_OK with `fileBytes` set to its size, `kind` (if given) to
+// what it was recognised as and, if given, `ignoredBytes` to the bytes after
+// a movie's second string table.
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
-              std::ostream& err, uint64_t* ignoredBytes = nullptr);
+              std::ostream& err, uint64_t* ignoredBytes = nullptr, SourceKind* kind = nullptr);
 
 // Calls `produce` with a sink that streams to `path` through a temporary file
 // renamed into place once `produce` returns, or to `out` for "-"; memory

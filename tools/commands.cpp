@@ -11,11 +11,14 @@ Makes, inspects and shares cellcine movies (.cmv files).
 
 commands:
   info FILE...                      header, cues, string tables and duration
-  check FILE...                     whether the viewer loads each FILE, and if not, why
+  check FILE...                     whether the viewer opens each FILE, and if not, why
   make -o OUT SOURCE...             build a movie from a description, .ans art or a recording
   export FORMAT FILE -o OUT         write the playback as an asciicast recording
-                                    (--asciicast), a PNG picture (--png) or an
-                                    animated GIF (--gif)
+                                    (--asciicast), a PNG picture (--png), an
+                                    animated GIF (--gif) or a web page (--html)
+
+info, check and export take anything the viewer opens (a movie, ANSI art, a
+recording or a description), made into a movie as the viewer makes it.
 
 'cmvtool help COMMAND' or 'cmvtool COMMAND --help' describes a command;
 'cmvtool --version' prints the version.

@@ -16,7 +16,9 @@ const char* const EXPORT_HELP = R"(usage: cmvtool export --asciicast FILE -o OUT
        cmvtool export --html FILE -o OUT.html [--title TEXT] [--poster TICK]
                       [--autoplay] [--loop] [--speed X]
 
-Writes FILE to OUT ('-' for standard output) in one of four forms.
+Writes FILE to OUT ('-' for standard output) in one of four forms. FILE may
+be anything the viewer opens: ANSI art, a recording or a description is made
+into a movie in memory exactly as the viewer makes it.
 
 --asciicast  Plays FILE's timeline off-screen as an asciicast v2 recording
              of an 80 x 25 terminal: one event for each tick that changes
@@ -53,8 +55,9 @@ Writes FILE to OUT ('-' for standard output) in one of four forms.
   --autoplay start playing as soon as the page opens.
   --loop     start over at the end.
   --speed X  play X times as fast (0.1 to 100; 1 by default).
-exit status: 0 written, 1 FILE is not a valid movie, 2 usage or I/O error
-             (including a frame, tick or poster outside FILE)
+exit status: 0 written, 1 FILE is not a valid movie, nor anything the
+             viewer opens, 2 usage or I/O error (including a frame, tick or
+             poster outside FILE)
 )";
 
 } // namespace

@@ -11,13 +11,16 @@ namespace {
 
 const char* const INFO_HELP = R"(usage: cmvtool info FILE...
 
-Prints each movie under a "file:" line: its header and frame count, its cue
-table (frame, start, end, aux0-aux2, flags, and a note on cues the viewer
-never draws), both string tables, the title, author, group, date, comment
-and command entries ("title=...") of string table 1, and how long the timeline plays, in 10 ms
-ticks and in seconds. A blank line separates the files.
-exit status: the worst of the files: 0 shown, 1 not a valid movie,
-2 usage or I/O error
+Prints each FILE under a "file:" line, then, for anything but a movie, a
+"kind:" line (ANSI art, a recording or a description is made into a movie in
+memory exactly as the viewer makes it). Then the movie's header and frame
+count, its cue table (frame, start, end, aux0-aux2, flags, and a note on cues
+the viewer never draws), both string tables, the title, author, group, date,
+comment and command entries ("title=...") of string table 1, and how long the
+timeline plays, in 10 ms ticks and in seconds. A blank line separates the
+files.
+exit status: the worst of the files: 0 shown, 1 not a valid movie, nor
+anything the viewer opens, 2 usage or I/O error
 )";
 
 // How long playback runs, and why: it stops one tick after the last cue ends.
@@ -90,11 +93,14 @@ int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     for (const std::string& file : parsed.operands) {
         MovieData movie;
         uint64_t bytes = 0;
-        if (int status = loadMovie("info", file, movie, bytes, err)) {
+        SourceKind kind = SourceKind::Movie;
+        if (int status = loadMovie("info", file, movie, bytes, err, nullptr, &kind)) {
             worst = std::max(worst, status);
             continue;
         }
-        out << (first ? "" : "\n") << "file: " << file << "\n" << describeMovie(movie, bytes);
+        out << (first ? "" : "\n") << "file: " << file << "\n";
+        if (kind != SourceKind::Movie) out << "kind: " << sourceKindName(kind) << "\n";
+        out << describeMovie(movie, bytes);
         first = false;
     }
     return worst;

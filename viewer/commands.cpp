@@ -18,6 +18,9 @@ Command commandFor(int key) {
     case '<': return Command::PreviousFile;
     case 'i': return Command::Info;
     case 'e': return Command::Edit;
+    case '?':
+    case 'h': return Command::Help;
+    case '\t': return Command::HideStatus;
     case KEY_CODE_UP:
     case KEY_CODE_DOWN:
     case KEY_CODE_PAGE_UP:

@@ -15,6 +15,8 @@ enum class Command {
     PreviousFile, // <
     Info,         // i
     Edit,         // e: edit the movie from the frame shown
+    Help,         // ?, h
+    HideStatus,   // Tab
     Pan,          // Up, Down, Page Up, Page Down, Shift+Left, Shift+Right: move the view
 };
 

@@ -4,13 +4,19 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-Completion completeName(const std::string& typed, const FolderLister& list) {
+#include "viewer/name.h"
+
+Completion completeName(const std::string& typed, const FolderLister& list, const std::string& home) {
     Completion c{typed, {}};
+    if (typed == "~" && !home.empty()) {
+        c.text = "~/";
+        return c;
+    }
     size_t slash = typed.find_last_of('/');
     std::string folder = slash == std::string::npos ? "" : typed.substr(0, slash + 1);
     std::string prefix = slash == std::string::npos ? typed : typed.substr(slash + 1);
     std::vector<FolderEntry> found;
-    for (FolderEntry& e : list(folder.empty() ? "." : folder)) {
+    for (FolderEntry& e : list(folder.empty() ? "." : expandHome(folder, home))) {
         if (e.name == "." || e.name == "..") continue;
         if (e.name[0] == '.' && (prefix.empty() || prefix[0] != '.')) continue;
         if (e.name.compare(0, prefix.size(), prefix) == 0) found.push_back(std::move(e));

@@ -22,8 +22,9 @@ struct Completion {
 // Completes the last component of `typed` against its folder's entries that
 // start with it (hidden ones only when it starts with "."): to the matches'
 // common prefix, and with "/" after a folder that is the only match. With no
-// match the text is `typed` unchanged.
-Completion completeName(const std::string& typed, const FolderLister& list);
+// match the text is `typed` unchanged. A leading "~" stands for the folder
+// `home` (see expandHome) and stays in the text; "~" alone becomes "~/".
+Completion completeName(const std::string& typed, const FolderLister& list, const std::string& home = "");
 
 // The real file system's folder lister.
 std::vector<FolderEntry> listFolder(const std::string& path);

@@ -6,6 +6,7 @@
 #include "movie/movie.h"
 #include "movie/timeline.h"
 #include "screen/screen.h"
+#include "viewer/progress_line.h"
 #include "viewer/view.h"
 
 namespace {
@@ -36,27 +37,60 @@ void addTable(std::vector<std::string>& lines, const char* title, const StringTa
     }
 }
 
+// `text` in lines of at most `width` columns, broken at spaces where it has
+// them; lines after the first are indented by two.
+std::vector<std::string> wrapped(const std::string& text, size_t width) {
+    std::vector<std::string> lines;
+    std::string rest = text;
+    size_t room = width;
+    while (rest.size() > room) {
+        size_t cut = rest.rfind(' ', room);
+        if (cut == std::string::npos || cut == 0) cut = room;
+        lines.push_back((lines.empty() ? "" : "  ") + rest.substr(0, cut));
+        rest = rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+        room = width - 2;
+    }
+    lines.push_back((lines.empty() ? "" : "  ") + rest);
+    return lines;
+}
+
+// How a recording's warning says its terminal was larger than the screen.
+constexpr const char* OVERSIZE_WORDS = "the terminal is ";
+
 } // namespace
 
 std::vector<std::string> infoPanelLines(const std::optional<OpenedFile>& file, const Movie& movie) {
     std::vector<std::string> lines;
+    bool recording = file && (file->kind == SourceKind::Asciicast || file->kind == SourceKind::Ttyrec);
     if (file) {
-        lines.push_back("file: " + cp437ForDisplay(file->name));
-        lines.push_back(std::string("kind: ") + sourceKindName(file->kind) + ", " +
+        lines.push_back("File: " + shortenMiddle(cp437ForDisplay(file->name), TEXT_COLS - 6));
+        lines.push_back(std::string("Kind: ") + sourceKindName(file->kind) + ", " +
                         counted(file->bytes, "byte", "bytes"));
     }
     MovieData timeline;
     timeline.cues = movie.cues;
     int64_t ticks = ticksPlayed(timeline);
-    lines.push_back("frame count: " + std::to_string(movie.frameCount) +
+    lines.push_back("Frame count: " + std::to_string(movie.frameCount) +
                     ", cues: " + std::to_string(movie.cues.size()));
-    lines.push_back("duration: " + counted(uint64_t(ticks), "tick", "ticks") + " (" + tickSeconds(ticks) +
-                    " s)");
+    lines.push_back("Duration: " + counted(uint64_t(ticks), "tick", "ticks") + " (" + timeText(ticks, ticks) +
+                    (ticks < TICKS_AN_HOUR ? " s)" : ")"));
+    // A recording's terminal is the picture's size, unless a warning says it was larger.
+    bool larger = false;
+    if (file)
+        for (const std::string& w : file->warnings)
+            larger = larger || w.find(OVERSIZE_WORDS) != std::string::npos;
+    if (recording && !larger)
+        lines.push_back("Terminal: " + std::to_string(movie.width) + " x " + std::to_string(movie.height));
     for (const auto& [key, value] : movieMetadata(movie.stringTable1))
         lines.push_back(label(key) + ": " + value);
     if (file && file->kind == SourceKind::Movie) {
-        addTable(lines, "string table 1", movie.stringTable1);
-        addTable(lines, "string table 2", movie.stringTable2);
+        addTable(lines, "String table 1", movie.stringTable1);
+        addTable(lines, "String table 2", movie.stringTable2);
+    }
+    if (file && !file->warnings.empty()) {
+        lines.push_back(file->warnings.size() == 1 ? "Warning:" : "Warnings:");
+        for (const std::string& w : file->warnings)
+            for (std::string& line : wrapped(cp437ForDisplay(w), TEXT_COLS - 4)) lines.push_back("  " + line);
     }
     return lines;
 }

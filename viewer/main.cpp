@@ -1,19 +1,22 @@
 // cellcine: a full-screen viewer and player for character-cell movies.
 #include <cstdint>
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "movie/movie.h"
 #include "platform/clock.h"
+#include "platform/safe_text.h"
 #include "platform/signals.h"
 #include "screen/capability.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/commands.h"
 #include "viewer/edit.h"
+#include "viewer/help_panel.h"
 #include "viewer/info_panel.h"
 #include "viewer/name.h"
+#include "viewer/open_typed.h"
 #include "viewer/options.h"
 #include "viewer/player.h"
 #include "viewer/playlist.h"
@@ -21,6 +24,7 @@
 #include "viewer/prompt.h"
 #include "viewer/side_lines.h"
 #include "viewer/view.h"
+#include "viewer/warning_log.h"
 
 namespace {
 
@@ -29,8 +33,12 @@ constexpr uint32_t PASS_PAUSE_MS = 100;
 // The files named on the command line and how they are made into movies.
 Playlist playlist;
 ImportSettings importSettings;
-// Whether the "i" panel shows, until the next key press.
+// Whether the "i" panel, the "?" panel or no status line shows, until the next key press.
 bool infoShown = false;
+bool helpShown = false;
+bool statusHidden = false;
+// The warnings of the files shown, for standard error at the end.
+WarningLog warningLog;
 // How "p" plays: the options from the command line.
 PlaybackOptions playbackOptions;
 
@@ -60,26 +68,25 @@ void stepFile(int direction) {
     statusMessage = statusLineMessage(message);
 }
 
-// Asks for a name and opens it; a failure leaves the movie without its cues.
+// Asks for a name and opens it; a failure leaves the movie shown whole.
 void promptAndOpen() {
     std::optional<std::string> typed = promptForName();
     if (!typed) return;
-    auto exists = [](const std::string& name) {
-        struct stat st {};
-        return stat(name.c_str(), &st) == 0;
-    };
-    std::string name = nameToOpen(*typed, exists);
-    OpenedFile opened;
     std::string message;
-    currentFrame = 0;
-    if (openFile(movie, name, importSettings, opened, message)) {
-        statusMessage = statusLineMessage(warningsMessage(opened.warnings));
-        playlist.leave();
-        playlist.setOpened(std::move(opened));
-    } else {
-        movie.clearCues();
-        statusMessage = statusLineMessage(message);
-    }
+    if (openTyped(*typed, movie, playlist, importSettings, message, homeFolder())) currentFrame = 0;
+    statusMessage = statusLineMessage(message);
+}
+
+// PgUp and PgDn page through art scrolled a row a frame, unless the terminal
+// is too small for the screen, where they move the view; true when they paged.
+bool pageThroughArt(int key) {
+    if (key != KEY_CODE_PAGE_UP && key != KEY_CODE_PAGE_DOWN) return false;
+    const std::optional<OpenedFile>& file = playlist.opened();
+    bool scrolled = file && file->kind == SourceKind::Art &&
+                    importSettings.art.show == ArtMovieOptions::Show::Scroll && movie.frameCount > 1;
+    if (!scrolled || terminalRows() < SCREEN_ROWS) return false;
+    pageFrames(key == KEY_CODE_PAGE_DOWN ? +1 : -1);
+    return true;
 }
 
 // Acts on one key press (a readKey code); returns false when the viewer should end.
@@ -98,7 +105,11 @@ bool handleKey(int code) {
     case Command::PreviousFile: stepFile(-1); break;
     case Command::Info: infoShown = true; break;
     case Command::Edit: editShownMovie(movie, currentFrame, playlist.opened()); break;
-    case Command::Pan: panForKey(key, terminalRows(), terminalCols()); break;
+    case Command::Help: helpShown = true; break;
+    case Command::HideStatus: statusHidden = true; break;
+    case Command::Pan:
+        if (!pageThroughArt(key)) panForKey(key, terminalRows(), terminalCols());
+        break;
     case Command::None: break;
     }
     return true;
@@ -109,6 +120,11 @@ Surroundings probeSurroundings() {
     return {isatty(STDOUT_FILENO) == 1, isatty(STDIN_FILENO) == 1, terminalTypeProblem()};
 }
 
+// Notes the warnings of the file shown.
+void noteWarnings() {
+    if (playlist.opened()) warningLog.note(*playlist.opened());
+}
+
 // Plays the list in order (again and again with --loop) until it ends, or
 // until ESC or q; Enter or space skips to the next file.
 void playList(const PlaybackOptions& options, bool keyboard) {
@@ -116,7 +132,10 @@ void playList(const PlaybackOptions& options, bool keyboard) {
     PlaybackOptions each = options;
     each.loop = options.loop && !playlist.isList();
     for (;;) {
-        showFileLine();
+        // The file line goes above the screen, leaving the row below to the progress line.
+        std::string line = cp437ForDisplay(playlist.fileLine());
+        setLineAbove(line.empty() ? std::nullopt : std::optional<SideLine>(SideLine{line, 7, 0, 1}));
+        noteWarnings();
         if (playOnTerminal(movie, each, keyboard) || stopSignal()) return;
         std::string message;
         if (playlist.step(movie, +1, importSettings, message)) continue;
@@ -124,10 +143,12 @@ void playList(const PlaybackOptions& options, bool keyboard) {
     }
 }
 
-// Restores the terminal and reports the files that failed to open.
+// Restores the terminal and reports the files that failed to open and the
+// warnings of those shown.
 void endViewer() {
     endScreen();
     for (const std::string& failure : playlist.failures()) reportLine(stderr, failure);
+    for (const std::string& warning : warningLog.lines()) reportLine(stderr, warning);
     reraiseStopSignal();
 }
 
@@ -148,22 +169,27 @@ int main(int argc, char** argv) {
         return 0;
     }
     playbackOptions = start.playback;
+    // The status line's row above the screen, from the first pass on.
+    setLineAbove(SideLine{});
     Clock& clock = systemClock();
     while (!stopSignal()) {
-        int code = readKey();
+        int code = takeLeftKey();
+        if (code == NO_KEY) code = readKey();
         // A resize only redraws: it is no key press and shows no key code.
         if (code != NO_KEY && !isResizeKey(code)) {
             // A status message and the panel last until the next key press.
             statusMessage.clear();
-            infoShown = false;
+            infoShown = helpShown = statusHidden = false;
             if (!handleKey(code)) break;
         }
         if (stopSignal()) break;
+        noteWarnings();
         showFileLine();
         clearScreen();
         drawFrameView();
         if (infoShown) drawInfoPanel(infoPanelLines(playlist.opened(), movie));
-        drawStatusLine();
+        if (helpShown) drawInfoPanel(helpPanelLines());
+        showStatusLine(terminalRows(), statusHidden);
         flushScreen();
         pauseSince(clock, clock.now(), PASS_PAUSE_MS);
     }

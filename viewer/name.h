@@ -17,7 +17,17 @@ inline constexpr size_t MAX_TYPED_NAME = NAME_BUFFER_BYTES - 5;
 // character from the end is already a ".".
 std::string completeMovieName(std::string_view typed);
 
-// The file to open for what the user typed: completeMovieName(typed), or,
-// when no file of that name `exists` but the name as typed does (such as
-// "rec.cast", which would become "rec.cast.cmv"), the name as typed.
-std::string nameToOpen(std::string_view typed, const std::function<bool(const std::string&)>& exists);
+// `typed` with a leading "~" or "~/" replaced by the folder `home` (and
+// "~user/" by that user's home folder, when there is one); unchanged otherwise
+// or when `home` is empty.
+std::string expandHome(std::string_view typed, const std::string& home);
+// The user's home folder: $HOME, else the password database's; empty when unknown.
+std::string homeFolder();
+
+// The file to open for what the user typed, after expandHome: the name
+// completed as completeMovieName completes it when a file of that name
+// `exists` (or nothing was typed), else the name as typed (such as "rec.cast",
+// which would become "rec.cast.cmv", or a folder), so that a failure names
+// what was typed.
+std::string nameToOpen(std::string_view typed, const std::function<bool(const std::string&)>& exists,
+                       const std::string& home = "");

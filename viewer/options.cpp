@@ -18,8 +18,9 @@ const char* const HELP_TEXT = R"(usage: cellcine [OPTIONS] [FILE...]
        cellcine --edit FILE
 
 Shows each FILE full screen, on its first frame: a character-cell movie
-(.cmv), ANSI art (.ans .asc .diz .nfo .ice), an asciicast (.cast) or ttyrec
-(.ttyrec .tty) recording, or a movie description, each known by its content
+(.cmv), ANSI art (.ans .asc .diz .nfo .ice), an asciicast recording (v1, v2
+or v3, known by its JSON header line, or .cast), a ttyrec recording (.ttyrec
+.tty), or a movie description, each known by its content
 first and its name otherwise, and made into a movie in memory. Art taller
 than the screen scrolls as its frames step. A folder opens every file in it
 that the viewer knows, sorted by name. When FILE does not exist and has no
@@ -47,14 +48,17 @@ keys:
   ] [  or  -> <-   next / previous frame
   Home End         first / last frame
   > <              next / previous file of the list
-  i                information on the file, until the next key
+  i                information on the file and its warnings, until the next key
   e                edit the movie from the frame shown; leaving the editor
                    comes back here, showing the edited movie
-  g                open a file: type its name (Tab completes), then Enter
-                   (ESC cancels)
+  g                open a file or folder: type its name (Tab completes, ~ is
+                   the home folder), then Enter (ESC cancels)
   p                play the timeline; Enter, space, ESC or q skips to its end
+  PgUp PgDn        25 frames back / on over art taller than the screen
   Up Down PgUp PgDn, Shift+-> Shift+<-
                    move the view when the terminal is smaller than 80 x 25
+  Tab              hide the status line until the next key
+  ?  or  h         every key, until the next key
   ESC  or  q       quit
 
 keys while playing:

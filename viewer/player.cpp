@@ -1,6 +1,7 @@
 #include "viewer/player.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 
 namespace {
 
+// Keys read by a playback that was bound to end, for what reads keys next.
+std::deque<int> leftKeys;
+
 // Playback's view of the real terminal, clock and signals.
 class TerminalPlaybackIo final : public PlaybackIo {
   public:
@@ -23,7 +27,8 @@ class TerminalPlaybackIo final : public PlaybackIo {
     Clock& clock() override { return systemClock(); }
     int pollKey() override {
         if (!keyboard_) return NO_KEY;
-        int code = readKey();
+        int code = takeLeftKey();
+        if (code == NO_KEY) code = readKey();
         if (code == NO_KEY || code == IGNORED_KEY) return code;
         if (isResizeKey(code) || panForKey(code, terminalRows(), terminalCols())) {
             present();
@@ -31,8 +36,14 @@ class TerminalPlaybackIo final : public PlaybackIo {
         }
         // Keypad keys type what they bear, but keypad Enter is no skip key.
         int typed = translateKeypadKey(code);
+        lastCode_ = code;
+        quitBefore_ = quit_;
         quit_ = quit_ || typed == 27 || typed == 'q';
         return typed == '\n' ? code : typed;
+    }
+    void leaveKey(int) override {
+        leftKeys.push_back(lastCode_);
+        quit_ = quitBefore_;
     }
     void flush() override { bufferChanged_ = true; }
     void showState(const PlaybackState& state) override {
@@ -82,9 +93,18 @@ class TerminalPlaybackIo final : public PlaybackIo {
     bool bufferChanged_ = false;
     std::string shown_;
     bool quit_ = false;
+    int lastCode_ = NO_KEY;   // the code pollKey last returned a key for
+    bool quitBefore_ = false; // quit_ before that key
 };
 
 } // namespace
+
+int takeLeftKey() {
+    if (leftKeys.empty()) return NO_KEY;
+    int code = leftKeys.front();
+    leftKeys.pop_front();
+    return code;
+}
 
 bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard) {
     // Playback polls the keyboard once a tick and must never block there.

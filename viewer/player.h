@@ -9,3 +9,6 @@
 // take effect at once. Reads no key when `keyboard` is false. Returns
 // whether ESC or "q" was pressed.
 bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard);
+// A key (a readKey code) pressed as playback ended, which playback did not
+// act on; NO_KEY when none is left.
+int takeLeftKey();

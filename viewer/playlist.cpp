@@ -35,6 +35,10 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool isMovieName(const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, MOVIE_EXTENSION) == 0;
+}
+
 bool isFolder(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -85,7 +89,8 @@ bool folderEntries(const std::string& folder, std::vector<std::string>& entries,
     for (const std::string& n : names) {
         std::string path = prefix + n;
         if (isFolder(path)) continue;
-        if (recogniseFile(path).kind) entries.push_back(path);
+        // A file named as a movie is listed even when broken, to fail with its reason.
+        if (isMovieName(n) || recogniseFile(path).kind) entries.push_back(path);
     }
     return true;
 }

@@ -28,8 +28,9 @@ struct OpenedFile {
 bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
               std::string& message);
 
-// The files of the folder `folder` that are recognised, by name (byte
-// order), as paths "folder/name"; hidden files and subfolders are left out.
+// The files of the folder `folder` that are recognised, or named ".cmv", by
+// name (byte order), as paths "folder/name"; hidden files and subfolders are
+// left out.
 // False with `why` when the folder cannot be read.
 bool folderEntries(const std::string& folder, std::vector<std::string>& entries, std::string& why);
 

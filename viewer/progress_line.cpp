@@ -29,10 +29,19 @@ std::string speedText(double speed) {
     return text;
 }
 
+std::string timeText(int64_t ticks, int64_t whole) {
+    if (whole < TICKS_AN_HOUR) return tickSeconds(ticks);
+    ticks = std::max<int64_t>(ticks, 0);
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02d:%02d.%02d", static_cast<long long>(ticks / TICKS_AN_HOUR),
+                  int(ticks / 6000 % 60), int(ticks / 100 % 60), int(ticks % 100));
+    return text;
+}
+
 std::string progressText(const PlaybackState& state, int width) {
     width = std::clamp(width, 0, SCREEN_COLS);
-    std::string head = std::string(state.paused ? " paused " : " playing") + "  " + tickSeconds(state.tick) +
-                       " / " + tickSeconds(state.ticks) + "  ";
+    std::string head = std::string(state.paused ? " paused " : " playing") + "  " +
+                       timeText(state.tick, state.ticks) + " / " + timeText(state.ticks, state.ticks) + "  ";
     std::string tail = state.speed == 1 ? " " : "  " + speedText(state.speed) + " ";
     int bar = width - int(head.size() + tail.size());
     std::string line = head;

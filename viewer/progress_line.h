@@ -14,6 +14,11 @@ inline constexpr uint8_t PROGRESS_BRIGHT = 1;
 // (at most 80): "playing" or "paused", the time on screen and the whole
 // time in seconds, a bar, and the speed when it is not 1x.
 std::string progressText(const PlaybackState& state, int width);
+// Ticks in an hour: a timeline this long or longer shows its times as h:mm:ss.cc.
+inline constexpr int64_t TICKS_AN_HOUR = 360000;
+// Tick `ticks` of a timeline of `whole` ticks as a time: seconds ("12.34")
+// under an hour, else hours, minutes and seconds ("1:31:34.00").
+std::string timeText(int64_t ticks, int64_t whole);
 // A speed as the line shows it: "2x", "1/4x", "1.5x".
 std::string speedText(double speed);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/signals.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/completion.h"
@@ -20,9 +21,8 @@ constexpr int TAB = 9;
 
 // Draws the prompt into the buffer: the question, any listed matches, then
 // the name typed so far at row 1, column 24, with the terminal's cursor after
-// it. False when the terminal is too small to show the cursor there (for an
-// empty name, too small to show the name at all); the cursor is then hidden.
-bool drawPrompt(const std::string& typed, const std::vector<std::string>& matches = {}) {
+// it; on a terminal too small to show that cell the cursor is hidden.
+void drawPrompt(const std::string& typed, const std::vector<std::string>& matches = {}) {
     clearScreen();
     setColor(7, 0, 1);
     setCursor(1, 2);
@@ -39,18 +39,17 @@ bool drawPrompt(const std::string& typed, const std::vector<std::string>& matche
     setCursor(NAME_ROW, NAME_COL);
     std::string shown = cp437ForDisplay(typed);
     putString(shown.c_str());
-    bool fits = showTextCursorAt(NAME_ROW, NAME_COL + int(shown.size()));
+    showTextCursorAt(NAME_ROW, NAME_COL + int(shown.size()));
     flushScreen();
-    return fits;
 }
 
 enum class Entry { Entered, Cancelled, Unreadable };
 
-// Reads the name key by key into `editor`, echoing it. Unreadable when the
-// name cannot be shown at row 1, column 24 (a terminal too small), or when a
-// signal or a hang-up ends the read.
+// Reads the name key by key into `editor`, echoing it as far as the terminal
+// shows it (at any size, even one too small to show it at all). Unreadable
+// when a signal or a hang-up ends the read.
 Entry readName(NameEditor& editor) {
-    if (!drawPrompt(editor.text())) return Entry::Unreadable;
+    drawPrompt(editor.text());
     bool tabbed = false; // the key before was a Tab
     for (;;) {
         TypedKey key = waitTypedKey();
@@ -61,7 +60,7 @@ Entry readName(NameEditor& editor) {
             continue;
         }
         if (key.code == TAB) {
-            Completion c = completeName(editor.text(), listFolder);
+            Completion c = completeName(editor.text(), listFolder, homeFolder());
             bool grew = c.text != editor.text() && editor.setText(c.text);
             // A second Tab lists the matches below the question.
             drawPrompt(editor.text(),
@@ -87,6 +86,8 @@ std::optional<std::string> promptForName(const std::string& initial) {
     // Keypad mode off puts the terminal's keypad back in numeric mode, so its
     // digits, "." and Enter type plain characters into the name.
     keypad(stdscr, FALSE);
+    // The status line's row above the screen stays, blank, so nothing moves.
+    if (hasLineAbove()) setLineAbove(SideLine{});
 
     NameEditor editor(MAX_TYPED_NAME);
     editor.setText(initial);
@@ -95,7 +96,6 @@ std::optional<std::string> promptForName(const std::string& initial) {
     hideTextCursor();
     keypad(stdscr, TRUE);
 
-    if (stopSignal() || entry == Entry::Cancelled) return std::nullopt;
-    // A name that cannot be shown counts as an empty entry.
-    return entry == Entry::Entered ? editor.text() : "";
+    if (stopSignal() || entry != Entry::Entered) return std::nullopt;
+    return editor.text();
 }

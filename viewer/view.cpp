@@ -1,10 +1,12 @@
 #include "viewer/view.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
 #include "movie/movie.h"
 #include "screen/cp437.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 
 uint32_t currentFrame = 0;
@@ -12,6 +14,9 @@ std::string statusMessage;
 std::string statusFileLine;
 
 namespace {
+
+// A name in a status message keeps at least this many columns.
+constexpr size_t MIN_NAME_COLS = 16;
 
 // `why` without a closing " at byte offset N".
 std::string withoutOffset(const std::string& why) {
@@ -30,17 +35,29 @@ void showEndFrame(bool last) {
     currentFrame = last ? uint32_t(movie.frameCount) - 1 : 0;
 }
 
+std::string shortenMiddle(const std::string& text, size_t width) {
+    if (text.size() <= width) return text;
+    if (width <= 3) return text.substr(text.size() - width);
+    // The end (a path's file name) keeps two thirds of the room, or all the
+    // room its last component needs.
+    size_t keep = width - 3;
+    size_t slash = text.find_last_of('/');
+    size_t base = slash == std::string::npos ? text.size() : text.size() - slash - 1;
+    size_t tail = std::min(keep, std::max(keep - keep / 3, base));
+    return text.substr(0, keep - tail) + "..." + text.substr(text.size() - tail);
+}
+
 std::string failedLoadMessage(const std::string& name, const std::string& why, size_t width) {
-    std::string text = name + ": " + why;
+    // The reason gets the room first; the name gives way in its middle, down
+    // to MIN_NAME_COLS, then the reason loses its offset and is cut at its end.
+    auto fitted = [&](const std::string& reason) {
+        size_t room = reason.size() + 2 < width ? width - reason.size() - 2 : 0;
+        return shortenMiddle(name, std::max(room, std::min(name.size(), MIN_NAME_COLS))) + ": " + reason;
+    };
+    std::string text = fitted(why);
     if (text.size() <= width) return text;
-    std::string shorter = withoutOffset(why);
-    text = name + ": " + shorter;
+    text = fitted(withoutOffset(why));
     if (text.size() <= width) return text;
-    size_t colon = shorter.find(": ");
-    if (colon != std::string::npos) {
-        text = name + ": " + shorter.substr(0, colon);
-        if (text.size() <= width) return text;
-    }
     return width < 3 ? text.substr(0, width) : text.substr(0, width - 3) + "...";
 }
 
@@ -70,10 +87,8 @@ std::string cp437ForDisplay(const std::string& text) {
             ++i;
             continue;
         }
-        char glyph = '?';
-        for (int b = 0x80; b <= 0xFF; ++b)
-            if (cp437ToUnicode(uint8_t(b)) == char32_t(wc)) glyph = char(b);
-        out += glyph;
+        int glyph = cp437FromUnicode(char32_t(wc));
+        out += glyph > 0 ? char(glyph) : '?';
         i += used;
     }
     return out;
@@ -102,31 +117,43 @@ void drawFrameView() {
         }
 }
 
+std::string statusLineText() {
+    std::string line(SCREEN_COLS, ' ');
+    auto put = [&line](size_t col, const std::string& text) {
+        if (col < line.size()) line.replace(col, std::min(text.size(), line.size() - col), text);
+    };
+    put(1, "Frame " + std::to_string(uint64_t(currentFrame) + 1) + " of " + std::to_string(movie.frameCount));
+    if (!statusMessage.empty() || !statusFileLine.empty()) {
+        put(20, (statusMessage.empty() ? statusFileLine : statusMessage).substr(0, STATUS_MESSAGE_COLS));
+        return line;
+    }
+    put(20, "[]: Select Frame");
+    put(40, "g: Load");
+    put(50, "p: Play");
+    put(60, "?: Help");
+    put(70, "ESC: Quit");
+    return line;
+}
+
 void drawStatusLine() {
     setColor(7, 0, 1);
     setCursor(0, 0);
-    putString(std::string(SCREEN_COLS, ' ').c_str());
-    setCursor(0, 1);
-    putString("Frame ");
-    putString(std::to_string(uint64_t(currentFrame) + 1).c_str());
-    putString(" of ");
-    putString(std::to_string(movie.frameCount).c_str());
-    setCursor(0, 20);
-    if (!statusMessage.empty()) {
-        putString(statusMessage.substr(0, STATUS_MESSAGE_COLS).c_str());
-        return;
-    }
-    if (!statusFileLine.empty()) {
-        putString(statusFileLine.substr(0, STATUS_MESSAGE_COLS).c_str());
-        return;
-    }
-    putString("[]: Select Frame");
-    setCursor(0, 40);
-    putString("g: Load");
-    setCursor(0, 50);
-    putString("p: Play");
-    setCursor(0, 60);
-    putString("ESC: Quit");
+    std::string text = statusLineText();
+    // A NUL byte would end the text early: it shows as a blank.
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    putString(text.c_str());
+}
+
+void showStatusLine(int termRows, bool hidden) {
+    bool above = termRows > SCREEN_ROWS;
+    setLineAbove(SideLine{above && !hidden ? statusLineText() : "", 7, 0, 1});
+    if (!above && !hidden) drawStatusLine();
+}
+
+void pageFrames(int direction) {
+    if (movie.frameCount <= 0) return;
+    int64_t last = movie.frameCount - 1;
+    currentFrame = uint32_t(std::clamp<int64_t>(int64_t(currentFrame) + direction * FRAMES_A_PAGE, 0, last));
 }
 
 void drawKeyCode(uint8_t key) {

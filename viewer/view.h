@@ -20,9 +20,13 @@ inline constexpr size_t STATUS_MESSAGE_COLS = 60;
 void stepFrame(int delta);
 // Goes to the first frame, or to the last (unchanged when the movie has no frames).
 void showEndFrame(bool last);
+// `text` in at most `width` columns: whole when it fits, else its start and
+// its end (a path's file name, when it fits) with "..." between.
+std::string shortenMiddle(const std::string& text, size_t width);
 // "NAME: WHY" for a load of NAME that failed for reason WHY, in at most
-// `width` columns: without the reason's closing " at byte offset N" when too
-// long, then without the details after its first ": ", then cut with "...".
+// `width` columns: the reason first gets its room, the name shortened in its
+// middle (to no fewer than 16 columns); then the reason without its closing
+// " at byte offset N"; then cut at its end with "...".
 std::string failedLoadMessage(const std::string& name, const std::string& why,
                               size_t width = STATUS_MESSAGE_COLS);
 // A message "NAME: WHY" (in the locale's encoding) as the status line shows
@@ -34,8 +38,19 @@ std::string statusLineMessage(const std::string& message);
 std::string cp437ForDisplay(const std::string& text);
 // Draws the current frame and its "+" border (for movies smaller than the screen).
 void drawFrameView();
-// Draws the status line on row 0: the frame number, then the key hints or
-// the status message.
+// The status line, SCREEN_COLS CP437 bytes: the frame number, then the
+// status message, else the file line, else the key hints.
+std::string statusLineText();
+// Draws the status line on row 0.
 void drawStatusLine();
+// Shows the status line on the row above the screen when a terminal of
+// `termRows` has one, else on row 0 over the frame; `hidden` leaves it out
+// (the row above stays, blank).
+void showStatusLine(int termRows, bool hidden);
+// PgUp and PgDn over art scrolled one row a frame move this many frames.
+inline constexpr int FRAMES_A_PAGE = 25;
+// Moves currentFrame FRAMES_A_PAGE frames on (+1) or back (-1), stopping at
+// the first and last frames.
+void pageFrames(int direction);
 // Shows a key byte of 128 or more as its signed value at row 1, column 1, on a blank buffer.
 void drawKeyCode(uint8_t key);

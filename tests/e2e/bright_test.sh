@@ -18,14 +18,14 @@ shows() {
 
 # tmux writes an SGR only where the attributes change, carrying them across rows.
 want=$(printf '\e[97m\e[40m%-80s\n\e[93m\e[44mYYYYYYYYYY\e[90m\e[40m+' \
-    " Frame 1 of 1       []: Select Frame    g: Load   p: Play   ESC: Quit")
+    " Frame 1 of 1       []: Select Frame    g: Load   p: Play   ?: Help   ESC: Quit")
 got=$(shows tmux-256color)
 [[ "$got" == "$want"* ]] || fail "tmux-256color: $(cat -v <<<"$got")"
 grep -q $'\e\\[1m' <<<"$(e2e_stable -e)" && fail "tmux-256color: bold on screen"
 e2e_quit "tmux-256color"
 
 want=$(printf '\e[1m\e[37m\e[40m%-80s\n\e[33m\e[44mYYYYYYYYYY' \
-    " Frame 1 of 1       []: Select Frame    g: Load   p: Play   ESC: Quit")
+    " Frame 1 of 1       []: Select Frame    g: Load   p: Play   ?: Help   ESC: Quit")
 got=$(shows screen)
 [[ "$got" == "$want"* ]] || fail "screen: $(cat -v <<<"$got")"
 e2e_quit "screen"

@@ -21,12 +21,12 @@ wait_playing() {
     done
     fail "timed out waiting for /$1/ during playback"
 }
-# blank_outside TOP LEFT : every pane cell outside the 80 x 25 screen at
-# (TOP, LEFT) and its progress line row is a space.
+# blank_outside TOP LEFT : every pane cell outside the status line's row at
+# TOP, the 80 x 25 screen under it at LEFT and the progress line row is a space.
 blank_outside() {
     local top=$1 left=$2 n=0 line
     while IFS= read -r line; do
-        if ((n >= top && n < top + 26)); then
+        if ((n >= top && n < top + 27)); then
             [[ -z "${line:0:left}" || "${line:0:left}" =~ ^\ +$ ]] || fail "left of the screen, row $n: '$line'"
             [[ -z "${line:left+80}" || "${line:left+80}" =~ ^\ +$ ]] || fail "right of the screen, row $n: '$line'"
         else
@@ -36,11 +36,13 @@ blank_outside() {
     done <<<"$(e2e_capture)"
 }
 
-# Centred on 100 x 30: two rows down, ten columns in.
+# Centred on 100 x 30 under the status line: two rows down, ten columns in,
+# the frame's own row 0 whole below it.
 e2e_start tmux-256color edges.cmv
 e2e_tmux resize-window -x 100 -y 30
 e2e_wait_for '^ {10} Frame 1 of 3 '
-[[ "$(e2e_row 26)" == "          BOTTOM ROW"* ]] || fail "bottom row: '$(e2e_row 26)'"
+[[ "$(e2e_row 3)" == "          $(printf '.%.0s' {1..80})"* ]] || fail "frame row 0: '$(e2e_row 3)'"
+[[ "$(e2e_row 27)" == "          BOTTOM ROW"* ]] || fail "bottom row: '$(e2e_row 27)'"
 blank_outside 2 10
 e2e_stop
 
@@ -77,7 +79,9 @@ e2e_keys p
 e2e_wait_for '^:{80}$'
 e2e_tmux resize-window -x 60 -y 20
 e2e_wait_for '^:{59}→$'
-[[ "$(e2e_row 5)" == ":::::PLAY ONE"* && "$(e2e_row 19)" == *"↓" ]] || fail "60 x 20 while playing"
+# The first picture, or the second on a machine slow enough to pass 2 s.
+playing='^[:;]{5}PLAY (ONE|TWO)'
+[[ "$(e2e_row 5)" =~ $playing && "$(e2e_row 19)" == *"↓" ]] || fail "60 x 20 while playing"
 # No row to spare: the progress line shows on the top row while paused only.
 e2e_keys p
 e2e_wait_for '^ paused +[0-9.]+ / 90\.01 .*→$'

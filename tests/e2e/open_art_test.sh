@@ -23,7 +23,7 @@ row2=$(e2e_row 2)
 e2e_keys i
 e2e_wait_for 'Title: Black Flag'
 e2e_wait_for 'Author: ungenannt'
-e2e_wait_for 'kind: ANSI art'
+e2e_wait_for 'Kind: ANSI art'
 e2e_keys ']'
 e2e_wait_for '^ Frame 1 of 1 '
 e2e_stable | grep -q 'Title:' && fail "the panel outlived the next key press"
@@ -37,9 +37,17 @@ e2e_wait_for '^ Frame 1 of '
 e2e_keys ']'
 e2e_wait_for '^ Frame 2 of '
 [[ "$(e2e_row 1)" == "row0002 "* ]] || fail "tall art frame 2, row 1: '$(e2e_row 1)'"
-e2e_keys End
+# PgDn and PgUp move one screen, 25 frames, and stop at the ends.
+e2e_keys NPage
+e2e_wait_for '^ Frame 27 of '
+[[ "$(e2e_row 1)" == "row0027 "* ]] || fail "PgDn: row 1 '$(e2e_row 1)'"
+e2e_keys NPage
 e2e_wait_for '^ Frame 36 of 36 '
 [[ "$(e2e_row 24)" == "row0059 "* ]] || fail "tall art's last frame ends with its last row: '$(e2e_row 24)'"
+e2e_keys PPage
+e2e_wait_for '^ Frame 11 of '
+e2e_keys PPage
+e2e_wait_for '^ Frame 1 of '
 e2e_quit tall
 e2e_stop
 

@@ -34,9 +34,9 @@ errors=$(cat "$E2E_WORK/errors.txt")
 e2e_stop
 
 # A folder gives its recognised files by name; a terminal with a row to spare
-# shows the file line there.
+# below the status line's shows the file line there.
 e2e_start tmux-256color pack
-e2e_tmux resize-window -x 80 -y 26
+e2e_tmux resize-window -x 80 -y 27
 e2e_wait_for '^1/2 b alpha\.ans'
 e2e_wait_for '^ALPHA'
 e2e_keys '>'
@@ -53,10 +53,13 @@ errors=$(cat "$E2E_WORK/errors.txt")
     fail "each failure on a line: '$errors'"
 e2e_stop
 
-# --play plays the list in order and ends with status 0; art shows for --hold ticks.
+# --play plays the list in order and ends with status 0; art shows for --hold
+# ticks, under the file line.
 e2e_start tmux-256color --play --hold 150 two.ans pack
+e2e_tmux resize-window -x 80 -y 26
 e2e_wait_for '^TWO'
+e2e_wait_for '^2/3 b alpha\.ans' 5
 e2e_wait_for '^ALPHA' 5
-e2e_wait_for '^BETA' 5
+e2e_wait_for '^3/3 c beta\.asc' 5
 [[ "$(e2e_wait_exit 10)" == 0 ]] || fail "--play over a list: exit status"
 echo "PASS"

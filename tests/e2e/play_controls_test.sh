@@ -22,8 +22,8 @@ wait_playing() {
     fail "timed out waiting for /$1/ during playback"
 }
 
-# The screen is rows 2-26 of the pane; the progress line row 27.
-PROGRESS=27
+# The status line is row 2 of the pane, the screen rows 3-27, the progress line row 28.
+PROGRESS=28
 paused_time() { e2e_row $PROGRESS | sed -nE 's/^ paused +([0-9]+\.[0-9]{2}) \/ 9\.01 .*/\1/p'; }
 
 e2e_start tmux-256color three.cmv
@@ -38,7 +38,7 @@ e2e_keys p
 e2e_wait_for '^ paused +[0-9.]+ / 9\.01 '
 held=$(paused_time)
 [[ -n "$held" ]] || fail "no time on the paused line: '$(e2e_row $PROGRESS)'"
-[[ "$(e2e_row 7)" == *"FRAME A"* ]] || fail "paused on the wrong picture: '$(e2e_row 7)'"
+[[ "$(e2e_row 8)" == *"FRAME A"* ]] || fail "paused on the wrong picture: '$(e2e_row 8)'"
 # Paused time does not move: the line and the picture stay as they were.
 before=$(e2e_stable)
 sleep 0.5
@@ -59,13 +59,13 @@ e2e_keys Right
 ticks=$((10#${now/./} + 500))
 want=$(printf '%d.%02d' $((ticks / 100)) $((ticks % 100)))
 e2e_wait_for "^ paused +$want / 9\.01 "
-[[ "$(e2e_row 7)" == *"FRAME B"* ]] || fail "Right showed the wrong picture: '$(e2e_row 7)'"
+[[ "$(e2e_row 8)" == *"FRAME B"* ]] || fail "Right showed the wrong picture: '$(e2e_row 8)'"
 e2e_keys 7
 e2e_wait_for '^ paused +6\.30 / 9\.01 '
-[[ "$(e2e_row 7)" == *"FRAME C"* ]] || fail "7 showed the wrong picture: '$(e2e_row 7)'"
+[[ "$(e2e_row 8)" == *"FRAME C"* ]] || fail "7 showed the wrong picture: '$(e2e_row 8)'"
 e2e_keys 0
 e2e_wait_for '^ paused +0\.00 / 9\.01 '
-[[ "$(e2e_row 7)" == *"FRAME A"* ]] || fail "0 showed the wrong picture: '$(e2e_row 7)'"
+[[ "$(e2e_row 8)" == *"FRAME A"* ]] || fail "0 showed the wrong picture: '$(e2e_row 8)'"
 # Playing from 0.00 s, "5" lands at 4.50 s and goes on from there: within
 # 2 s, where playing on from the start could not get.
 e2e_keys p 5

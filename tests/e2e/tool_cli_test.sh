@@ -25,7 +25,7 @@ grep -q '^usage: cmvtool COMMAND' err.txt || fail "no usage on standard error"
 printf 'frame a\n|hello\nend\ncue a 0 9\n' >m.txt
 expect 0 "$CMVTOOL" make -o m.cmv m.txt
 expect 0 "$CMVTOOL" check m.cmv
-[[ "$(cat out.txt)" == "m.cmv: valid: 1 frame, 80 x 25, 1 cue, 11 ticks" ]] || fail "check said: $(cat out.txt)"
+[[ "$(cat out.txt)" == "m.cmv: valid movie: 1 frame, 80 x 25, 1 cue, 11 ticks" ]] || fail "check said: $(cat out.txt)"
 expect 0 "$CMVTOOL" export --asciicast m.cmv -o -
 [[ "$(wc -l <out.txt)" == 3 ]] || fail "recording: $(cat out.txt)"
 [[ "$(tail -1 out.txt)" == '[0.11, "o", "\u001b[0m\u001b[?25h"]' ]] || fail "last event: $(tail -1 out.txt)"

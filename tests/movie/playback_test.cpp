@@ -53,8 +53,10 @@ class FakeIo final : public PlaybackIo {
         states.push_back(state);
     }
     bool stopRequested() override { return braked || stop; }
+    void leaveKey(int key) override { left.push_back(key); }
 
     VirtualClock fake{START_MS};
+    std::vector<int> left;                   // keys playback left unread
     std::map<size_t, int> keys;              // poll number -> key code
     std::map<size_t, uint32_t> flushCost;    // flush number -> ms it takes
     std::map<size_t, uint32_t> pollCost;     // poll number -> ms it takes
@@ -192,18 +194,16 @@ TEST_F(PlaybackTest, SkipJumpsToTheLastEndAndPlaysItOnceMore) {
         std::map<size_t, int> keys;
         size_t ticks;
         std::vector<size_t> flushTicks;
+        std::vector<int> left = {};
     } cases[] = {
         // Frame 2 would show at 499, frame 1 (over frame 0) at 500.
         {"space at tick 0", {cue(0, 0, 500), cue(2, 499, 499), cue(1, 500, 500)}, {{0, ' '}}, 3, {0, 1}},
         // The skip goes to the latest end seen, not to the last cue's end.
         {"the latest end comes first", {cue(0, 0, 500), cue(1, 0, 10)}, {{0, ' '}}, 3, {0, 1}},
         {"skip during the last cue tick", {cue(0, 0, 2)}, {{2, ' '}}, 5, {0, 1, 2, 3}},
-        {"skip during the closing empty tick", {cue(0, 0, 2)}, {{3, ' '}}, 4, {0, 1, 2}},
-        {"skips on every tick hold the last cue tick",
-         {cue(0, 0, 2)},
-         {{0, 27}, {1, 27}, {2, 27}},
-         5,
-         {0, 1, 2, 3}},
+        {"a key on the closing tick is left", {cue(0, 0, 2)}, {{3, ' '}}, 4, {0, 1, 2}, {' '}},
+        // Keys after the skip are left to the viewer, as are those at the end.
+        {"keys after a skip are left", {cue(0, 0, 2)}, {{0, 27}, {1, 27}, {2, 'q'}}, 3, {0, 1}, {27, 'q'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,6 +213,7 @@ TEST_F(PlaybackTest, SkipJumpsToTheLastEndAndPlaysItOnceMore) {
         play();
         EXPECT_EQ(ticks(), c.ticks);
         EXPECT_EQ(io.flushTicks, c.flushTicks);
+        EXPECT_EQ(io.left, c.left);
     }
     // The first case: the tick after the skip is exactly 500.
     io = FakeIo{};

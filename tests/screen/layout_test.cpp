@@ -35,10 +35,12 @@ class LayoutTest : public testing::Test {
     void SetUp() override {
         resetPan();
         setLinesBelow({});
+        setLineAbove(std::nullopt);
     }
     void TearDown() override {
         resetPan();
         setLinesBelow({});
+        setLineAbove(std::nullopt);
     }
     Frame screen = numbered();
     Canvas canvas;
@@ -99,6 +101,30 @@ TEST_F(LayoutTest, ALargerTerminalShowsTheScreenCentredWithTheLinesBelowIt) {
         ASSERT_TRUE(terminalPositionOf(c.rows, c.cols, row, col));
         EXPECT_EQ(row, c.top + 3);
         EXPECT_EQ(col, c.left + 7);
+    }
+}
+
+TEST_F(LayoutTest, ALineAboveTakesARowOverTheScreenWhenTheTerminalHasOne) {
+    struct Case {
+        int rows, cols;
+        int top, left, spare;
+    } cases[] = {
+        {24, 80, 0, 0, 0}, {25, 80, 0, 0, 0}, {26, 80, 1, 0, 0}, {27, 80, 1, 0, 1}, {30, 100, 3, 10, 2},
+    };
+    setLineAbove(SideLine{"status", 7, 0, 1});
+    setLinesBelow({{"first", 7, 0, 0}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows);
+        ScreenWindow w = screenWindow(c.rows, c.cols);
+        EXPECT_EQ(w.termTop, c.top);
+        EXPECT_EQ(w.termLeft, c.left);
+        EXPECT_EQ(w.rows, std::min(c.rows, SCREEN_ROWS));
+        EXPECT_EQ(spareRowsBelow(c.rows), c.spare);
+        composeScreen(screen, c.rows, c.cols, canvas);
+        // The screen's row 0 is whole; the line sits on the row over it.
+        EXPECT_EQ(canvas.at(c.top, c.left + 1), screen.at(0, 1));
+        if (c.top > 0) EXPECT_EQ(canvas.at(c.top - 1, c.left), (Cell{'s', 7, 0, 1}));
+        if (c.spare > 0) EXPECT_EQ(canvas.at(c.top + 25, c.left).ch, 'f');
     }
 }
 

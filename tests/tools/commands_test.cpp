@@ -84,7 +84,7 @@ TEST_F(CommandsTest, MakeThenCheckThenInfo) {
 
     Result checked = run({"check", path("movie.cmv")});
     EXPECT_EQ(checked.status, EXIT_OK) << checked.err;
-    EXPECT_EQ(checked.out, path("movie.cmv") + ": valid: 2 frames, 40 x 12, 2 cues, 202 ticks\n");
+    EXPECT_EQ(checked.out, path("movie.cmv") + ": valid movie: 2 frames, 40 x 12, 2 cues, 202 ticks\n");
 
     Result info = run({"info", path("movie.cmv")});
     ASSERT_EQ(info.status, EXIT_OK) << info.err;
@@ -150,6 +150,39 @@ TEST_F(CommandsTest, ExportWritesTheRecordingToAFileOrStandardOutput) {
               R"({"version": 2, "width": 80, "height": 25})");
     ASSERT_EQ(run({"export", "-o", path("m.cast"), "--asciicast", path("m.cmv")}).status, EXIT_OK);
     EXPECT_EQ(read("m.cast"), toStdout.out);
+}
+
+// info, check and export take every kind the viewer opens, made into a movie
+// as the viewer makes it, and say what they recognised.
+TEST_F(CommandsTest, InfoCheckAndExportTakeArtAndRecordings) {
+    std::string art = write("art.ans", "\x1b[1;31mART");
+    std::string rec =
+        write("rec.cast", "{\"version\": 2, \"width\": 100, \"height\": 30}\n[0.5, \"o\", \"hi\"]\n");
+    std::string notes = write("notes.txt", "just some notes\n");
+
+    Result check = run({"check", art, rec});
+    EXPECT_EQ(check.status, EXIT_OK) << check.err;
+    EXPECT_EQ(check.out.substr(0, check.out.find('\n')),
+              art + ": valid ANSI art: 1 frame, 80 x 25, 1 cue, 101 ticks");
+    EXPECT_NE(check.out.find(rec + ": valid asciicast recording: "), std::string::npos) << check.out;
+    // The recording's warning names its terminal, as the viewer's does.
+    EXPECT_NE(check.err.find("the terminal is 100 x 30"), std::string::npos) << check.err;
+
+    Result info = run({"info", rec});
+    EXPECT_EQ(info.status, EXIT_OK) << info.err;
+    EXPECT_EQ(info.out.rfind("file: " + rec + "\nkind: asciicast recording\nsize: ", 0), 0u) << info.out;
+
+    Result gif = run({"export", "--gif", art, "-o", path("art.gif")});
+    EXPECT_EQ(gif.status, EXIT_OK) << gif.err;
+    EXPECT_EQ(read("art.gif").substr(0, 6), "GIF89a");
+    Result cast = run({"export", "--asciicast", rec, "-o", "-"});
+    EXPECT_EQ(cast.status, EXIT_OK) << cast.err;
+    EXPECT_NE(cast.out.find("hi"), std::string::npos);
+
+    // A file of no kind the viewer opens says so, not a movie reader's complaint.
+    Result refused = run({"info", notes});
+    EXPECT_EQ(refused.status, EXIT_INVALID);
+    EXPECT_EQ(refused.err, "cmvtool info: " + notes + ": not a movie, ANSI art, recording or description\n");
 }
 
 // Every output, a movie or an export, is private under a private umask and
@@ -233,9 +266,9 @@ TEST_F(CommandsTest, CheckReportsEachFileAndExitsWithTheWorstStatus) {
     write("tail.cmv", serializeMovie(m) + "xyz");
     m.cues = {{0, 5, 4}, {-1, 0, 3}, {3, 0, 1}};
     write("odd.cmv", serializeMovie(m));
-    const std::string ok = path("ok.cmv") + ": valid: 1 frame, 80 x 25, 1 cue, 11 ticks\n";
-    const std::string odd = path("odd.cmv") + ": valid: 1 frame, 80 x 25, 3 cues, 6 ticks\n";
-    const std::string tail = path("tail.cmv") + ": valid: 1 frame, 80 x 25, 1 cue, 11 ticks\n";
+    const std::string ok = path("ok.cmv") + ": valid movie: 1 frame, 80 x 25, 1 cue, 11 ticks\n";
+    const std::string odd = path("odd.cmv") + ": valid movie: 1 frame, 80 x 25, 3 cues, 6 ticks\n";
+    const std::string tail = path("tail.cmv") + ": valid movie: 1 frame, 80 x 25, 1 cue, 11 ticks\n";
     const std::string oddWarnings =
         "cmvtool check: " + path("odd.cmv") + ": warning: cue 0: starts after it ends: never drawn\n" +
         "cmvtool check: " + path("odd.cmv") +

@@ -47,9 +47,12 @@ TEST(Completion, CompletesAsAShellDoes) {
         {"", "", {"art/", "art.ans", "artist.cast", "rec.cast"}},
         {".h", ".hidden", {".hidden"}},
         {"missing/x", "missing/x", {}},
+        // "~" is the home folder (here /abs) and stays as typed.
+        {"~/o", "~/only/", {"only/"}},
+        {"~", "~/", {}},
     };
     for (const Case& c : cases) {
-        Completion got = completeName(c.typed, pretend);
+        Completion got = completeName(c.typed, pretend, "/abs");
         EXPECT_EQ(got.text, c.text) << c.typed;
         EXPECT_EQ(got.matches, c.matches) << c.typed;
     }

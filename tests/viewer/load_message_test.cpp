@@ -55,9 +55,9 @@ TEST(FailedLoadMessage, GivesTheReadersWordsForEachKindOfFault) {
         // Fits whole, offset and all.
         {"big.cmv", "big.cmv: frame count 5000 is outside 0-1000 at byte offset 0"},
         {"neg.cmv", "neg.cmv: cue count -1 is negative at byte offset 16012"},
-        // Too long with the offset and the details: the kind of fault is kept.
-        {"cut.cmv", "cut.cmv: file ends inside frames"},
-        {"tail.cmv", "tail.cmv: file ends inside string table 2 entry 0 text"},
+        // Too long with the offset: without it, then cut at the end.
+        {"cut.cmv", "cut.cmv: file ends inside frames: needs 16000 bytes but o..."},
+        {"tail.cmv", "tail.cmv: file ends inside string table 2 entry 0 text: n..."},
         // Too long even without its offset, and no details to drop: cut short.
         {"huge.cmv", "huge.cmv: cue count 4294967 needs 77309406 bytes but only..."},
     };
@@ -91,7 +91,32 @@ TEST(FailedLoadMessage, ShowsInPlaceOfTheKeyHintsUntilCleared) {
     EXPECT_EQ(rowText(0).substr(20), statusMessage);
     statusMessage.clear();
     drawStatusLine();
-    EXPECT_EQ(rowText(0), " Frame 1 of 5       []: Select Frame    g: Load   p: Play   ESC: Quit           ");
+    EXPECT_EQ(rowText(0), " Frame 1 of 5       []: Select Frame    g: Load   p: Play   ?: Help   ESC: Quit ");
+}
+
+// The reason gets the room; a long path gives way in its middle, keeping its file name.
+TEST(FailedLoadMessage, ThePathIsShortenedInTheMiddleSoTheReasonShows) {
+    struct Case {
+        std::string text;
+        size_t width;
+        std::string want;
+    } cases[] = {
+        {"short", 10, "short"},
+        {"/a/very/long/folder/name.cmv", 16, "/a/v.../name.cmv"},
+        {"pack/averyveryverylongname.ans", 12, "...gname.ans"},
+        {"abcdef", 3, "def"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shortenMiddle(c.text, c.width), c.want) << c.text;
+
+    const std::string path = "/home/someone/art/packs/mix/v1demo.json";
+    const std::string warning =
+        "warning: line 1: the terminal is 213 x 50; the movie keeps its top-left 80 x 25";
+    EXPECT_EQ(statusLineMessage(path + ": no such file"),
+              "/home/someone/art/packs/mix/v1demo.json: no such file");
+    EXPECT_EQ(statusLineMessage(path + ": " + warning),
+              "/h...v1demo.json: warning: line 1: the terminal is 213 x ...");
+    EXPECT_EQ(statusLineMessage(path + ": something went wrong here"),
+              "/home/some...acks/mix/v1demo.json: something went wrong here");
 }
 
 TEST(FailedLoadMessage, ShowsTypedCharactersAsTheirCp437Glyphs) {
@@ -102,6 +127,7 @@ TEST(FailedLoadMessage, ShowsTypedCharactersAsTheirCp437Glyphs) {
               "??a")
         << "no glyph, then a stray byte";
     EXPECT_EQ(cp437ForDisplay("\xe2\x82"), "??") << "cut short";
+    EXPECT_EQ(cp437ForDisplay("\xe2\x98\xba \xe2\x99\xa5.ans"), "\x01 \x03.ans") << "glyphs below 32";
     std::setlocale(LC_ALL, "C");
 }
 
@@ -115,9 +141,9 @@ TEST(FailedLoadMessage, TheFileLineTakesTheHintsPlaceAndAMessageWinsOverIt) {
     // A message "NAME: WHY" as the list's steps give it is shortened like a failed load.
     statusMessage = statusLineMessage("pack/bad.cmv: the frames end early: " + std::string(80, 'x') +
                                       " at byte offset 12");
-    EXPECT_EQ(statusMessage, "pack/bad.cmv: the frames end early");
+    EXPECT_EQ(statusMessage, "pack/bad.cmv: the frames end early: " + std::string(21, 'x') + "...");
     drawStatusLine();
-    EXPECT_EQ(rowText(0).substr(20, 34), "pack/bad.cmv: the frames end early");
+    EXPECT_EQ(rowText(0).substr(20), statusMessage);
     EXPECT_EQ(statusLineMessage(std::string(70, 'w')), std::string(57, 'w') + "...");
     statusMessage.clear();
     statusFileLine.clear();

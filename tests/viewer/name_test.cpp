@@ -26,14 +26,28 @@ TEST(CompleteMovieNameTest, LongInputStillFitsTheNameBuffer) {
     }
 }
 
-TEST(NameToOpen, KeepsTheCompletionRulesButFallsBackToANameThatExistsAsTyped) {
+TEST(NameToOpen, CompletesWhenTheCompletedNameExistsElseOpensWhatWasTyped) {
     auto exists = [](const std::string& name) {
-        return name == "rec.cast" || name == "both" || name == "both.cmv";
+        return name == "rec.cast" || name == "both" || name == "both.cmv" || name == "/home/u/clip.cmv" ||
+               name == "/home/u/dir";
     };
-    EXPECT_EQ(nameToOpen("rec.cast", exists), "rec.cast"); // rec.cast.cmv does not exist
-    EXPECT_EQ(nameToOpen("both", exists), "both.cmv");     // the completed name wins when it exists
-    EXPECT_EQ(nameToOpen("gone.x", exists), "gone.x.cmv"); // neither exists: the completed name
-    EXPECT_EQ(nameToOpen("", exists), "movie.cmv");
+    struct Case {
+        const char* typed;
+        const char* want;
+    } cases[] = {
+        {"rec.cast", "rec.cast"},         // rec.cast.cmv does not exist
+        {"both", "both.cmv"},             // the completed name wins when it exists
+        {"x.y", "x.y"},                   // neither exists: the failure names what was typed
+        {"nothere.json", "nothere.json"}, //
+        {"", "movie.cmv"},                // nothing typed: the default name
+        {"~/clip", "/home/u/clip.cmv"},   // "~" is the home folder before completing
+        {"~/dir", "/home/u/dir"},         // a folder as typed
+        {"~", "/home/u"},                 //
+        {"a~/b.cmv", "a~/b.cmv"},         // only a leading "~"
+        {"~nosuchuser9/x.cmv", "~nosuchuser9/x.cmv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(nameToOpen(c.typed, exists, "/home/u"), c.want) << c.typed;
+    EXPECT_EQ(nameToOpen("~/x.cmv", exists, ""), "~/x.cmv"); // no home folder known
 }
 
 } // namespace

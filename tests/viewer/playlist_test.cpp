@@ -2,13 +2,16 @@
 // file opened from outside it, and what a folder contributes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
 #include "movie/movie.h"
 #include "movie/writer.h"
 #include "tests/support/movie_files.h"
+#include "viewer/open_typed.h"
 #include "viewer/playlist.h"
+#include "viewer/warning_log.h"
 
 namespace {
 
@@ -85,21 +88,78 @@ TEST_F(PlaylistTest, AFileFromOutsideTheListShowsByNameAndTheListGoesOnFromWhere
 TEST_F(PlaylistTest, AFolderGivesItsRecognisedFilesByName) {
     std::vector<std::string> entries;
     std::string why;
+    // A movie the reader refuses is listed, to fail with its reason when shown.
+    writeWholeFile(dir.path("pack/cut.cmv"), serializeMovie(sampleMovie(1, 80, 25)).substr(0, 100));
     ASSERT_TRUE(folderEntries(dir.path("pack/"), entries, why)) << why;
-    EXPECT_EQ(entries, (std::vector<std::string>{dir.path("pack/a.diz"), dir.path("pack/b.cast")}));
+    EXPECT_EQ(entries, (std::vector<std::string>{dir.path("pack/a.diz"), dir.path("pack/b.cast"),
+                                                 dir.path("pack/cut.cmv")}));
     EXPECT_FALSE(folderEntries(dir.path("missing"), entries, why));
     EXPECT_EQ(why, "no such file");
 
     Playlist list;
     list.build({dir.path("pack")});
     EXPECT_TRUE(list.isList());
-    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.size(), 3u);
 }
 
 TEST(WarningsMessage, TheFirstAndHowManyMore) {
     EXPECT_EQ(warningsMessage({}), "");
     EXPECT_EQ(warningsMessage({"a"}), "a");
     EXPECT_EQ(warningsMessage({"a", "b", "c"}), "a (+2 more)");
+}
+
+} // namespace
+
+namespace {
+
+// What "g" opens: a failure keeps the movie whole (frames, cues, strings)
+// and names what was typed; a folder becomes the list.
+TEST_F(PlaylistTest, TheLoadPromptOpensWhatTheCommandLineOpensAndAFailureLosesNothing) {
+    Playlist list;
+    std::string message;
+    ASSERT_TRUE(openTyped(dir.path("one.cmv"), *movie, list, settings, message, ""));
+    MovieData before = sampleMovie(1, 80, 25);
+    ASSERT_EQ(mkdir(dir.path("empty").c_str(), 0755), 0);
+    ASSERT_FALSE(movie->cues.empty());
+
+    struct Case {
+        std::string typed, message;
+    } failures[] = {
+        {"~/nothere.json", "~/nothere.json: no such file"},
+        {dir.path("nothere"), dir.path("nothere") + ": no such file"},
+        {"~/bad", "~/bad.cmv: "}, // completed to bad.cmv, which the reader refuses
+        {"~/empty", "~/empty: holds no file the viewer opens"},
+    };
+    for (const Case& c : failures) {
+        EXPECT_FALSE(openTyped(c.typed, *movie, list, settings, message, dir.path(""))) << c.typed;
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_EQ(movie->cues.size(), before.cues.size()) << c.typed;
+        EXPECT_EQ(movie->stringTable1.entries, before.stringTable1.entries) << c.typed;
+        EXPECT_EQ(std::memcmp(&movie->frames[0], &before.frames[0], sizeof(Frame)), 0) << c.typed;
+    }
+    EXPECT_FALSE(list.isList());
+
+    ASSERT_TRUE(openTyped("~/pack", *movie, list, settings, message, dir.path(""))) << message;
+    EXPECT_EQ(list.fileLine(), "1/2 a.diz");
+    // Failures of every list stay for the report at the end.
+    EXPECT_EQ(list.failures().back(), dir.path("/empty") + ": holds no file the viewer opens");
+}
+
+} // namespace
+
+namespace {
+
+TEST(WarningLog, EachWarningOnceAsNameWarningText) {
+    OpenedFile rec{"r.cast", SourceKind::Asciicast, 1, {"r.cast: warning: line 1: the terminal is 100 x 30"}};
+    OpenedFile art{
+        "a.ans", SourceKind::Art, 1, {"a.ans: 2 cells have a bright background", "the scroll needs 3"}};
+    WarningLog log;
+    log.note(rec);
+    log.note(art);
+    log.note(rec);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"r.cast: warning: line 1: the terminal is 100 x 30",
+                                                     "a.ans: warning: 2 cells have a bright background",
+                                                     "a.ans: warning: the scroll needs 3"}));
 }
 
 } // namespace

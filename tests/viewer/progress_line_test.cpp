@@ -28,6 +28,9 @@ TEST(ProgressLineTest, ShowsTheStateTheTimeABarAndAnUnusualSpeed) {
         {{0, 1, true, 1.5}, 36, " paused   0.00 / 0.01  ######  1.5x "},
         // Too narrow for a bar: no bar, and words cut to the width.
         {{123456, 200000, false, 16}, 30, " playing  1234.56 / 2000.00   "},
+        // Past an hour: hours, minutes and seconds.
+        {{549400, 610396, false, 1}, 40, " playing  1:31:34.00 / 1:41:43.96  #### "},
+        {{0, 360000, true, 1}, 36, " paused   0:00:00.00 / 1:00:00.00   "},
         {{5, 10, false, 1}, 5, " play"},
         {{5, 10, false, 1}, 0, ""},
         {{5, 10, false, 1},

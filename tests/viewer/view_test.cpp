@@ -75,7 +75,7 @@ TEST_F(ViewTest, StatusLineIsBrightWhiteOnBlackAcrossRowZero) {
     currentFrame = 2;
     drawFrameView();
     drawStatusLine();
-    EXPECT_EQ(rowText(0), " Frame 3 of 5       []: Select Frame    g: Load   p: Play   ESC: Quit           ");
+    EXPECT_EQ(rowText(0), " Frame 3 of 5       []: Select Frame    g: Load   p: Play   ?: Help   ESC: Quit ");
     for (int col = 0; col < SCREEN_COLS; ++col) {
         const Cell& cell = screenCells.at(0, col);
         EXPECT_TRUE(cell.fg == 7 && cell.bg == 0 && cell.bright == 1) << "col " << col;
@@ -114,6 +114,21 @@ TEST_F(ViewTest, FrameKeysWrapBothWaysAndDoNothingWithoutFrames) {
         currentFrame = c.from;
         stepFrame(c.delta);
         EXPECT_EQ(currentFrame, c.to) << c.frameCount << " frames, from " << c.from << " by " << c.delta;
+    }
+}
+
+TEST_F(ViewTest, PagesMoveTwentyFiveFramesAndStopAtTheEnds) {
+    struct Case {
+        int32_t frameCount;
+        uint32_t from;
+        int direction;
+        uint32_t to;
+    } cases[] = {{100, 0, +1, 25}, {100, 80, +1, 99}, {100, 30, -1, 5}, {100, 10, -1, 0}, {0, 3, +1, 3}};
+    for (const Case& c : cases) {
+        movie.frameCount = c.frameCount;
+        currentFrame = c.from;
+        pageFrames(c.direction);
+        EXPECT_EQ(currentFrame, c.to) << c.frameCount << " frames, from " << c.from;
     }
 }
 
