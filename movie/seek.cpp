@@ -11,7 +11,7 @@ int cellIndex(int row, int col) { return col * SCREEN_ROWS + row; }
 
 bool isBlank(const Cell& c) { return c.ch == ' ' || c.ch == 0; }
 
-bool drawable(const Cue& c) { return c.frame >= 0 && c.frame < MAX_FRAMES && c.start <= c.end && c.end >= 0; }
+bool drawableCue(const Cue& c) { return c.frame >= 0 && c.frame < MAX_FRAMES && c.start <= c.end && c.end >= 0; }
 
 const Frame& zeroFrame() {
     static const Frame zero{};
@@ -33,7 +33,7 @@ TimelinePainter::TimelinePainter(const Frame* frames, size_t frameCount, uint32_
 
     for (size_t i = 0; i < cues.size(); ++i) {
         const Cue& c = cues[i];
-        if (!drawable(c)) continue;
+        if (!drawableCue(c)) continue;
         byEnd_.push_back(uint32_t(i));
         changeTicks_.push_back(std::max<int64_t>(c.start, 0));
         changeTicks_.push_back(int64_t(c.end) + 1);
@@ -55,6 +55,8 @@ TimelinePainter::TimelinePainter(const Frame* frames, size_t frameCount, uint32_
     std::sort(changeTicks_.begin(), changeTicks_.end());
     changeTicks_.erase(std::unique(changeTicks_.begin(), changeTicks_.end()), changeTicks_.end());
 }
+
+bool TimelinePainter::drawable(size_t i) const { return drawableCue(cues_[i]); }
 
 const TimelinePainter::Mask& TimelinePainter::writes(size_t i) const {
     const Cue& c = cues_[i];
@@ -99,7 +101,7 @@ bool TimelinePainter::paint(Frame& screen, int64_t first, int64_t last) const {
     // Cues still running at `last` are drawn then, in list order.
     for (size_t i = cues_.size(); i-- > 0;) {
         const Cue& c = cues_[i];
-        if (drawable(c) && c.start <= last && c.end >= last && !claim(i)) return true;
+        if (drawableCue(c) && c.start <= last && c.end >= last && !claim(i)) return true;
     }
     // The others were last drawn at their end, the later end on top.
     auto stop = std::lower_bound(byEnd_.begin(), byEnd_.end(), last,
@@ -110,4 +112,39 @@ bool TimelinePainter::paint(Frame& screen, int64_t first, int64_t last) const {
         if (!claim(*it)) return true;
     }
     return drew;
+}
+
+uint32_t TimelinePainter::drawTick(Frame& screen, const std::vector<uint32_t>& drawn, Owners& owners) const {
+    // As paint: the last cue in list order claims a cell. A cue that claimed
+    // a cell at the step before and claims it again leaves it as it is.
+    uint64_t step = ++owners.step;
+    Mask open = visible_;
+    uint32_t rows = 0;
+    for (size_t k = drawn.size(); k-- > 0;) {
+        uint32_t i = drawn[k];
+        const Mask& w = writes(i);
+        Mask& owned = owners.owned[i];
+        bool current = owners.drawn[i] + 1 == step;
+        owners.drawn[i] = step;
+        bool left = false;
+        const Cue& c = cues_[i];
+        const Frame& f = size_t(c.frame) < frameCount_ ? frames_[c.frame] : zeroFrame();
+        const Cell* from = &f.cells[0][0];
+        Cell* to = &screen.cells[0][0];
+        for (size_t word = 0; word < WORDS; ++word) {
+            uint64_t fresh = w[word] & open[word];
+            open[word] &= ~w[word];
+            left |= open[word] != 0;
+            uint64_t changed = current ? fresh & ~owned[word] : fresh;
+            owned[word] = fresh;
+            for (; changed; changed &= changed - 1) {
+                size_t cell = word * 64 + size_t(__builtin_ctzll(changed));
+                if (cell >= size_t(CELLS) || to[cell] == from[cell]) continue;
+                to[cell] = from[cell];
+                rows |= uint32_t(1) << (cell % SCREEN_ROWS);
+            }
+        }
+        if (!left) break;
+    }
+    return rows;
 }
