@@ -38,8 +38,8 @@ std::unique_ptr<Movie> makeMovie(Shape shape) {
     return m;
 }
 
-// Text no screen holds, but whose first letter is everywhere.
-const SearchText MISSING = SearchText::smartCase("e9");
+// Text no screen holds, though each of its letters is everywhere.
+const SearchText MISSING = SearchText::smartCase("zqxjkv");
 
 void BM_SearchTicks(benchmark::State& state) {
     auto m = makeMovie(Shape(state.range(0)));

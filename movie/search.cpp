@@ -33,7 +33,8 @@ SearchText::SearchText(const std::string& cp437, bool ignoreCase)
 }
 
 SearchText SearchText::smartCase(const std::string& cp437) {
-    bool capital = std::any_of(cp437.begin(), cp437.end(), [](char c) { return FOLD[uint8_t(c)] != uint8_t(c); });
+    bool capital =
+        std::any_of(cp437.begin(), cp437.end(), [](char c) { return FOLD[uint8_t(c)] != uint8_t(c); });
     return SearchText(cp437, !capital);
 }
 
@@ -58,8 +59,8 @@ bool SearchText::holds(const Frame& screen, int rows, int cols) const {
     return false;
 }
 
-int findFrame(const Frame* frames, int count, uint32_t width, uint32_t height, const SearchText& text, int from,
-              bool forward) {
+int findFrame(const Frame* frames, int count, uint32_t width, uint32_t height, const SearchText& text,
+              int from, bool forward) {
     for (int f = forward ? from + 1 : from - 1; f >= 0 && f < count; f += forward ? 1 : -1)
         if (text.holds(frames[f], visibleRows(height), visibleCols(width))) return f;
     return -1;
@@ -74,7 +75,8 @@ std::vector<std::pair<int, int>> matchCells(const Frame& screen, uint32_t width,
         std::bitset<SCREEN_COLS> covered;
         for (int col = 0; col < cols; ++col)
             if (starts[size_t(col)])
-                for (size_t k = 0; k < text.text().size() && col + int(k) < cols; ++k) covered.set(size_t(col) + k);
+                for (size_t k = 0; k < text.text().size() && col + int(k) < cols; ++k)
+                    covered.set(size_t(col) + k);
         for (int col = 0; col < cols; ++col)
             if (covered[size_t(col)]) cells.emplace_back(row, col);
     }
@@ -91,7 +93,8 @@ void sweepMatches(const TimelinePainter& painter, const Frame& start, int64_t la
     auto onTick = [&](uint32_t i) { return std::max<int64_t>(cues[i].start, 0); };
     auto offTick = [&](uint32_t i) { return int64_t(cues[i].end) + 1; };
     std::stable_sort(ons.begin(), ons.end(), [&](uint32_t a, uint32_t b) { return onTick(a) < onTick(b); });
-    std::stable_sort(offs.begin(), offs.end(), [&](uint32_t a, uint32_t b) { return offTick(a) < offTick(b); });
+    std::stable_sort(offs.begin(), offs.end(),
+                     [&](uint32_t a, uint32_t b) { return offTick(a) < offTick(b); });
 
     int rows = visibleRows(height), cols = visibleCols(width);
     Frame screen = start;
@@ -107,7 +110,8 @@ void sweepMatches(const TimelinePainter& painter, const Frame& start, int64_t la
             if (it != drawn.end() && *it == offs[off]) drawn.erase(it);
         }
         for (; on < ons.size() && onTick(ons[on]) <= tick; ++on)
-            if (offTick(ons[on]) > tick) drawn.insert(std::lower_bound(drawn.begin(), drawn.end(), ons[on]), ons[on]);
+            if (offTick(ons[on]) > tick)
+                drawn.insert(std::lower_bound(drawn.begin(), drawn.end(), ons[on]), ons[on]);
         uint32_t changed = painter.drawTick(screen, drawn, owners);
         // At tick 0 everything on the start screen counts as appearing.
         for (int row = 0; row < rows; ++row) {

@@ -34,8 +34,8 @@ class SearchText {
 
 // The frame after (`forward`) or before `from` among frames 0..count-1 whose
 // shown cells hold `text`; -1 when none. No wrap.
-int findFrame(const Frame* frames, int count, uint32_t width, uint32_t height, const SearchText& text, int from,
-              bool forward);
+int findFrame(const Frame* frames, int count, uint32_t width, uint32_t height, const SearchText& text,
+              int from, bool forward);
 
 // The cells (row, col) that matches of `text` cover on `screen`.
 std::vector<std::pair<int, int>> matchCells(const Frame& screen, uint32_t width, uint32_t height,

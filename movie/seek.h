@@ -44,7 +44,9 @@ class TimelinePainter {
         std::vector<uint64_t> drawn; // per cue: the sweep step that last drew it
         uint64_t step = 0;
     };
-    Owners owners() const { return {std::vector<Mask>(cues_.size()), std::vector<uint64_t>(cues_.size()), 0}; }
+    Owners owners() const {
+        return {std::vector<Mask>(cues_.size()), std::vector<uint64_t>(cues_.size()), 0};
+    }
     // Draws over `screen`, the screen at the tick before, one tick at which
     // exactly the cues `drawn` (list positions, ascending) are drawn;
     // `owners` carries over from one call to the next of a sweep. Returns a
@@ -52,10 +54,11 @@ class TimelinePainter {
     uint32_t drawTick(Frame& screen, const std::vector<uint32_t>& drawn, Owners& owners) const;
 
   private:
-
     // The cells cue `i` writes: the visible area, less its frame's blanks
     // when the cue skips them.
     const Mask& writes(size_t i) const;
+    // The cells of row `row`.
+    static const Mask& rowMask(int row);
     // Copies the cells of `mask` from cue `i`'s frame into `screen`.
     void copyCells(size_t i, const Mask& mask, Frame& screen) const;
 

@@ -30,7 +30,8 @@ struct Timeline {
         for (const Cue& c : cues) latest = std::max<int64_t>(latest, c.end);
         return latest + 1;
     }
-    std::vector<int64_t> appearances(const std::string& text, uint32_t width = 80, uint32_t height = 25) const {
+    std::vector<int64_t> appearances(const std::string& text, uint32_t width = 80,
+                                     uint32_t height = 25) const {
         TimelinePainter painter(frames.data(), frames.size(), width, height, cues);
         std::vector<int64_t> ticks;
         sweepMatches(painter, clearedScreen(), lastTick(), width, height, SearchText::smartCase(text),
@@ -48,10 +49,14 @@ TEST(SearchTest, CaseIsIgnoredUnlessTheTextHoldsACapital) {
         std::string text;
         bool found;
     } cases[] = {
-        {"make", true},         {"Make", true}, {"MAKE", false}, {"mAKE", false},
-        {"\x82t\x82", true},    // é matches É without a capital in the text
-        {"\x90t\x90", false},   // É asks for case
-        {"ke al", true},        {"\x82t\x82  ", true}, // trailing blanks are cells too
+        {"make", true},
+        {"Make", true},
+        {"MAKE", false},
+        {"mAKE", false},
+        {"\x82t\x82", true},  // é matches É without a capital in the text
+        {"\x90t\x90", false}, // É asks for case
+        {"ke al", true},
+        {"\x82t\x82  ", true}, // trailing blanks are cells too
         {"make all \x90t\x82x", false},
     };
     for (const Case& c : cases) EXPECT_EQ(SearchText::smartCase(c.text).holds(f, 25, 80), c.found) << c.text;
@@ -68,7 +73,8 @@ TEST(SearchTest, MatchesStayWithinOneRowAndTheShownArea) {
     Frame zeros = frameWith(0, 0, "a", 0);
     zeros.at(0, 2).ch = 'b';
     EXPECT_TRUE(SearchText::smartCase("a b").holds(zeros, 25, 80)) << "byte 0 shows as a blank";
-    EXPECT_EQ(matchCells(f, 80, 25, SearchText::smartCase("ak")), (std::vector<std::pair<int, int>>{{2, 77}, {2, 78}}));
+    EXPECT_EQ(matchCells(f, 80, 25, SearchText::smartCase("ak")),
+              (std::vector<std::pair<int, int>>{{2, 77}, {2, 78}}));
 }
 
 TEST(SearchTest, FindFrameGoesEitherWayWithoutWrapping) {
@@ -93,7 +99,9 @@ TEST(SearchTest, TicksWhereTheTextAppears) {
         std::vector<int64_t> ticks;
     } cases[] = {
         {"shown from 5", {{0, 5, 20}}, {5}},
-        {"a later screen that keeps it is no new match", {{0, 0, 9}, {2, 10, 20, -1, -1, -1, CUE_SKIP_BLANKS}}, {0}},
+        {"a later screen that keeps it is no new match",
+         {{0, 0, 9}, {2, 10, 20, -1, -1, -1, CUE_SKIP_BLANKS}},
+         {0}},
         {"split by a cue drawn over it, then whole again",
          {{0, 0, 30}, {1, 10, 19, -1, -1, -1, CUE_SKIP_BLANKS}},
          {0, 20}},
@@ -160,10 +168,11 @@ TEST(SearchTest, SweepAgreesWithPaintingEachTick) {
                 }
                 before = now;
             }
-            sweepMatches(painter, clearedScreen(), t.lastTick(), width, 3, text, [&](int64_t tick, int row, const Frame&) {
-                got.emplace_back(tick, row);
-                return true;
-            });
+            sweepMatches(painter, clearedScreen(), t.lastTick(), width, 3, text,
+                         [&](int64_t tick, int row, const Frame&) {
+                             got.emplace_back(tick, row);
+                             return true;
+                         });
             ASSERT_EQ(got, expected) << "round " << round << " word " << word;
         }
     }
@@ -171,9 +180,15 @@ TEST(SearchTest, SweepAgreesWithPaintingEachTick) {
 
 TEST(MarkerTest, EntriesReadBackInTickOrder) {
     StringTable table;
-    table.entries = {markerEntry(300, "build"), std::string("title=x"), markerEntry(10, ""),
-                     std::string("marker=-5 negative"), std::string("marker=12x no"), std::string("marker= 7"),
-                     std::nullopt, markerEntry(300, "second at 300"), std::string("marker=99999999999 big")};
+    table.entries = {markerEntry(300, "build"),
+                     std::string("title=x"),
+                     markerEntry(10, ""),
+                     std::string("marker=-5 negative"),
+                     std::string("marker=12x no"),
+                     std::string("marker= 7"),
+                     std::nullopt,
+                     markerEntry(300, "second at 300"),
+                     std::string("marker=99999999999 big")};
     std::vector<Marker> markers = movieMarkers(table);
     EXPECT_EQ(markers, (std::vector<Marker>{{10, ""}, {300, "build"}, {300, "second at 300"}}));
     EXPECT_EQ(markerFrom(markers, 10, true)->tick, 300);
