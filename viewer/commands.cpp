@@ -17,6 +17,9 @@ Command commandFor(int key) {
     case '>': return Command::NextFile;
     case '<': return Command::PreviousFile;
     case 'i': return Command::Info;
+    case '/': return Command::Find;
+    case 'n': return Command::FindNext;
+    case 'N': return Command::FindPrevious;
     case KEY_CODE_UP:
     case KEY_CODE_DOWN:
     case KEY_CODE_PAGE_UP:

@@ -15,6 +15,9 @@ enum class Command {
     PreviousFile, // <
     Info,         // i
     Pan,          // Up, Down, Page Up, Page Down, Shift+Left, Shift+Right: move the view
+    Find,         // /
+    FindNext,     // n
+    FindPrevious, // N
 };
 
 // The command for key `key`: a key code as the terminal driver reads it

@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/commands.h"
+#include "viewer/frame_find.h"
 #include "viewer/info_panel.h"
 #include "viewer/name.h"
 #include "viewer/options.h"
@@ -32,6 +33,8 @@ ImportSettings importSettings;
 bool infoShown = false;
 // How "p" plays: the options from the command line.
 PlaybackOptions playbackOptions;
+// "/", "n" and "N" in frame view.
+FrameFind frameFind;
 
 // Shows a key byte of 128 or more until the next key press.
 void showKeyCode(uint8_t key) {
@@ -97,6 +100,11 @@ bool handleKey(int code) {
     case Command::PreviousFile: stepFile(-1); break;
     case Command::Info: infoShown = true; break;
     case Command::Pan: panForKey(key, terminalRows(), terminalCols()); break;
+    case Command::Find:
+        if (std::optional<std::string> typed = promptForFind()) statusMessage = frameFind.find(*typed);
+        break;
+    case Command::FindNext: statusMessage = frameFind.again(true); break;
+    case Command::FindPrevious: statusMessage = frameFind.again(false); break;
     case Command::None: break;
     }
     return true;
@@ -154,12 +162,14 @@ int main(int argc, char** argv) {
             // A status message and the panel last until the next key press.
             statusMessage.clear();
             infoShown = false;
+            frameFind.keyPressed();
             if (!handleKey(code)) break;
         }
         if (stopSignal()) break;
         showFileLine();
         clearScreen();
         drawFrameView();
+        frameFind.markMatches();
         if (infoShown) drawInfoPanel(infoPanelLines(playlist.opened(), movie));
         drawStatusLine();
         flushScreen();

@@ -4,20 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "movie/markers.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/progress_line.h"
+#include "viewer/prompt.h"
 #include "viewer/side_lines.h"
+#include "viewer/view.h"
 
 namespace {
 
 // Playback's view of the real terminal, clock and signals.
 class TerminalPlaybackIo final : public PlaybackIo {
   public:
-    explicit TerminalPlaybackIo(bool keyboard) : keyboard_(keyboard) {}
+    TerminalPlaybackIo(bool keyboard, std::vector<Marker> markers)
+        : keyboard_(keyboard), markers_(std::move(markers)) {}
     ~TerminalPlaybackIo() override { setProgressLine(std::nullopt); }
 
     Clock& clock() override { return systemClock(); }
@@ -31,6 +35,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
         }
         // Keypad keys type what they bear, but keypad Enter is no skip key.
         int typed = translateKeypadKey(code);
+        note_.clear();
         quit_ = quit_ || typed == 27 || typed == 'q';
         return typed == '\n' ? code : typed;
     }
@@ -39,6 +44,12 @@ class TerminalPlaybackIo final : public PlaybackIo {
         state_ = state;
         if (bufferChanged_ || lineShown() != shown_) present();
     }
+    std::optional<std::string> askFind() override {
+        std::optional<std::string> typed = keyboard_ ? promptForFind() : std::nullopt;
+        bufferChanged_ = true;
+        return typed ? std::optional<std::string>(cp437ForDisplay(*typed)) : std::nullopt;
+    }
+    void say(const std::string& text) override { note_ = text; }
     // A key poll that finds the terminal hung up records it as SIGHUP.
     bool stopRequested() override { return stopSignal() != 0; }
     // Whether ESC or "q" was pressed.
@@ -49,7 +60,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
     // spare row and playback runs.
     std::string lineShown() const {
         if (spareRowsBelow(terminalRows()) == 0 && !state_.paused) return {};
-        return progressText(state_, std::min(terminalCols(), SCREEN_COLS));
+        return progressText(state_, std::min(terminalCols(), SCREEN_COLS), markers_, note_);
     }
     // Shows the buffer and the progress line at the terminal's size.
     void present() {
@@ -82,6 +93,8 @@ class TerminalPlaybackIo final : public PlaybackIo {
     bool bufferChanged_ = false;
     std::string shown_;
     bool quit_ = false;
+    std::vector<Marker> markers_;
+    std::string note_; // said about the last key, until the next
 };
 
 } // namespace
@@ -89,7 +102,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
 bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard) {
     // Playback polls the keyboard once a tick and must never block there.
     setNoDelay(true);
-    TerminalPlaybackIo io(keyboard);
+    TerminalPlaybackIo io(keyboard, movieMarkers(movie.stringTable1));
     movie.play(io, options);
     return io.quit();
 }
