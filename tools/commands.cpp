@@ -15,6 +15,7 @@ commands:
   export FORMAT FILE -o OUT         write the playback as an asciicast recording
                                     (--asciicast), a PNG picture (--png) or an
                                     animated GIF (--gif)
+  find [-i] TEXT FILE...            the ticks at which the screen comes to show TEXT
 
 'cmvtool help COMMAND' or 'cmvtool COMMAND --help' describes a command;
 'cmvtool --version' prints the version.
@@ -42,6 +43,7 @@ int runCmvtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (command == "check") return checkCommand(rest, out, err);
     if (command == "make") return makeCommand(rest, out, err);
     if (command == "export") return exportCommand(rest, out, err);
+    if (command == "find") return findCommand(rest, out, err);
     err << "cmvtool: unknown command \"" << command << "\"\n" << MAIN_HELP;
     return EXIT_USAGE;
 }

@@ -12,8 +12,8 @@ std::string FrameFind::find(const std::string& typed) {
 
 std::string FrameFind::again(bool forward) {
     if (!text_) return {};
-    int frame = findFrame(movie.frames, movie.frameCount, movie.width, movie.height, *text_, int(currentFrame),
-                          forward);
+    int frame = findFrame(movie.frames, movie.frameCount, movie.width, movie.height, *text_,
+                          int(currentFrame), forward);
     if (frame < 0) return "not found: " + text_->text();
     currentFrame = uint32_t(frame);
     shown_ = true;

@@ -51,7 +51,8 @@ std::string progressText(const PlaybackState& state, int width, const std::vecto
             return std::clamp(int(std::lround(done * bar)), 0, bar);
         };
         int filled = place(state.tick);
-        std::string cells = std::string(size_t(filled), BAR_DONE) + std::string(size_t(bar - filled), BAR_TODO);
+        std::string cells =
+            std::string(size_t(filled), BAR_DONE) + std::string(size_t(bar - filled), BAR_TODO);
         for (const Marker& m : markers) cells[size_t(std::min(place(m.tick), bar - 1))] = BAR_MARKER;
         line += cells;
     }

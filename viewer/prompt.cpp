@@ -1,7 +1,7 @@
 #include "viewer/prompt.h"
 
-#include <curses.h>
 #include <cstring>
+#include <curses.h>
 #include <string>
 
 #include "platform/signals.h"

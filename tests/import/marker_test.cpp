@@ -72,4 +72,16 @@ TEST(MarkerImportTest, DescriptionMarkerStatement) {
     }
 }
 
+TEST(MarkerImportTest, InfoListsTheMarkers) {
+    TempDir dir;
+    writeWholeFile(dir.path("m.txt"),
+                   "frame a\n|x\nend\ncue a 0 500\nmarker 1.5s late\nmarker 3 caf\xC3\xA9\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(runCmvtool({"make", "-o", dir.path("m.cmv"), dir.path("m.txt")}, out, err), 0) << err.str();
+    ASSERT_EQ(runCmvtool({"info", dir.path("m.cmv")}, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("markers: 2\n          3  0.03s  \"caf\\x82\"\n        150  1.50s  \"late\"\n"),
+              std::string::npos)
+        << out.str();
+}
+
 } // namespace
