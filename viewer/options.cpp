@@ -47,6 +47,7 @@ keys:
   g                open a file: type its name (Tab completes), then Enter
                    (ESC cancels)
   p                play the timeline; Enter, space, ESC or q skips to its end
+  /  n N           find text in the frames: ask, then next / previous match
   Up Down PgUp PgDn, Shift+-> Shift+<-
                    move the view when the terminal is smaller than 80 x 25
   ESC  or  q       quit
@@ -58,6 +59,8 @@ keys while playing:
   0 ... 9          jump to 0 %, 10 %, ... 90 % of the timeline
   Home             back to the start
   + - =            double / halve / normal speed
+  ] [              next / previous marker
+  /  n N           find text on the screen: ask, then next / previous match
 
 exit status: 0 success, 1 no FILE can be opened or no usable terminal,
 2 a bad command line
