@@ -9,36 +9,11 @@
 #include "movie/movie.h"
 #include "movie/search.h"
 #include "movie/seek.h"
+#include "timeline_movies.h"
 
 namespace {
 
-constexpr int CUES = 10000;
-
-enum Shape { Opaque, Mixed, SparseBlanks };
-
-std::unique_ptr<Movie> makeMovie(Shape shape) {
-    auto m = std::make_unique<Movie>();
-    m->frameCount = MAX_FRAMES;
-    std::mt19937 random(17);
-    for (int f = 0; f < MAX_FRAMES; ++f)
-        for (int col = 0; col < SCREEN_COLS; ++col)
-            for (int row = 0; row < SCREEN_ROWS; ++row) {
-                bool solid = shape == SparseBlanks ? random() % 40 == 0 : random() % 3 != 0;
-                m->frames[f].at(row, col) = {uint8_t(solid ? 'a' + random() % 26 : ' '), uint8_t(col % 8),
-                                             uint8_t(row % 8), uint8_t(f & 1)};
-            }
-    for (int i = 0; i < CUES; ++i) {
-        Cue c;
-        c.frame = int16_t(i % MAX_FRAMES);
-        c.start = i * 10;
-        c.end = shape == Opaque ? i * 10 + 9 : i * 10 + int32_t(random() % 400);
-        c.flags = shape == SparseBlanks || (shape == Mixed && i % 2) ? CUE_SKIP_BLANKS : 0;
-        m->cues.push_back(c);
-    }
-    return m;
-}
-
-// Text no screen holds, though each of its letters is everywhere.
+// Text no screen holds.
 const SearchText MISSING = SearchText::smartCase("zqxjkv");
 
 void BM_SearchTicks(benchmark::State& state) {

@@ -38,6 +38,12 @@ class ScriptIo final : public PlaybackIo {
         return answer;
     }
     void say(const std::string& text) override { saying = text; }
+    // The tick and what was said at polls first..last-1.
+    std::vector<std::pair<int64_t, std::string>> after(size_t first, size_t last) const {
+        std::vector<std::pair<int64_t, std::string>> seen;
+        for (size_t i = first; i < last && i < ticks.size(); ++i) seen.emplace_back(ticks[i], said[i]);
+        return seen;
+    }
 
     VirtualClock fake{1000};
     std::map<size_t, int> keys;
@@ -51,6 +57,8 @@ class ScriptIo final : public PlaybackIo {
     std::vector<std::string> said;
     bool stop = false;
 };
+
+using Seen = std::vector<std::pair<int64_t, std::string>>;
 
 class PlaybackFindTest : public testing::Test {
   protected:
@@ -81,13 +89,8 @@ class PlaybackFindTest : public testing::Test {
 TEST_F(PlaybackFindTest, MarkerKeysJumpBetweenMarkers) {
     m->stringTable1.entries = {markerEntry(300, "deploy"), markerEntry(120, "build"), std::string("title=x")};
     play({{1, ']'}, {2, ']'}, {3, ']'}, {4, '['}, {5, '['}});
-    EXPECT_EQ(io.ticks[2], 120);
-    EXPECT_EQ(io.ticks[3], 300);
-    EXPECT_EQ(io.ticks[4], 300);
-    EXPECT_EQ(io.said[4], "no next marker");
-    EXPECT_EQ(io.ticks[5], 120);
-    EXPECT_EQ(io.ticks[6], 120);
-    EXPECT_EQ(io.said[6], "no previous marker");
+    EXPECT_EQ(io.after(2, 7),
+              (Seen{{120, ""}, {300, ""}, {300, "no next marker"}, {120, ""}, {120, "no previous marker"}}));
 }
 
 TEST_F(PlaybackFindTest, MarkerKeysWithoutMarkersSaySo) {
@@ -108,14 +111,9 @@ TEST_F(PlaybackFindTest, FindGoesToTicksWhereTheTextAppearsWithoutWrapping) {
     io.answer = "make";
     play({{1, '/'}, {2, 'n'}, {3, 'n'}, {4, 'N'}, {5, 'N'}, {6, 'x'}});
     EXPECT_EQ(io.asked, 1);
-    EXPECT_EQ(io.ticks[2], 100);
     EXPECT_TRUE(io.paused[2]);
-    EXPECT_EQ(io.ticks[3], 300);
-    EXPECT_EQ(io.ticks[4], 300);
-    EXPECT_EQ(io.said[4], "not found: make");
-    EXPECT_EQ(io.ticks[5], 100);
-    EXPECT_EQ(io.ticks[6], 100);
-    EXPECT_EQ(io.said[6], "not found: make");
+    EXPECT_EQ(io.after(2, 7),
+              (Seen{{100, ""}, {300, ""}, {300, "not found: make"}, {100, ""}, {100, "not found: make"}}));
     // The match in reverse video until the next key, then as playback shows it.
     const Cell& m0 = io.screens[2].at(2, 2);
     EXPECT_EQ(m0.ch, 'm');
