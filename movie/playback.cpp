@@ -70,6 +70,8 @@ class Playback {
         // tick has no successor, so the timeline ends there.
         lastTick_ = latest < 0 ? 0 : std::min<int64_t>(latest + 1, INT_MAX);
         tick_ = std::clamp<int64_t>(options.startTick, 0, lastTick_);
+        // A marker past the end marks the end.
+        for (Marker& m : markers_) m.tick = std::min(m.tick, lastTick_);
     }
 
     void run();
@@ -144,7 +146,7 @@ int64_t Playback::findTarget(int key) {
         }
         const Marker* m = markerFrom(markers_, tick_, key == ']');
         if (!m) io_.say(key == ']' ? "no next marker" : "no previous marker");
-        return m ? std::min(m->tick, lastTick_) : -1;
+        return m ? m->tick : -1;
     }
     if (key == '/') {
         paused_ = true;
