@@ -6,6 +6,7 @@
 #include "import/source.h"
 #include "movie/markers.h"
 #include "movie/timeline.h"
+#include "platform/safe_text.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ std::string describeMovie(const MovieData& movie, uint64_t fileBytes) {
         char tick[40];
         std::snprintf(tick, sizeof tick, "%11lld  %ss", static_cast<long long>(m.tick),
                       tickSeconds(m.tick).c_str());
-        out.append(tick).append("  \"").append(printable(m.label)).append("\"\n");
+        out.append(tick).append("  \"").append(safeText(m.label)).append("\"\n");
     }
     out += "duration: " + duration(movie) + "\n";
     return out;
