@@ -9,6 +9,7 @@
 
 #include "export/picture.h"
 #include "import/utf8.h"
+#include "movie/markers.h"
 #include "movie/timeline.h"
 #include "movie/writer.h"
 #include "page_assets.h"
@@ -207,6 +208,18 @@ bool exportHtml(const MovieData& movie, const HtmlOptions& options, const ByteSi
     numbers(atlas.foreground, 16);
     config += "],\"background\":[";
     numbers(atlas.background, 8);
+    config += "],\"markers\":[";
+    std::vector<Marker> markers = movieMarkers(movie.stringTable1);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        // Labels are CP437 bytes, whatever else they might read as.
+        std::string label;
+        for (char c : markers[i].label) {
+            char32_t u = cp437ToUnicode(uint8_t(c));
+            appendUtf8(label, u < 0x20 || u == 0x7F ? U' ' : u);
+        }
+        config.append(i ? "," : "").append("{\"tick\":").append(std::to_string(markers[i].tick));
+        config.append(",\"label\":").append(jsonString(label)).append("}");
+    }
     config += "],\"cp437\":" + jsonString(cp437) + "}";
 
     std::string csp = "default-src 'none'; script-src " + cspHash(PLAYER_JS_SHA256) + "; style-src " +

@@ -280,6 +280,32 @@
     updateControls();
   }
 
+  // The movie's markers, by tick, as the page was made with them.
+  const markers = Object.freeze((Array.isArray(config.markers) ? config.markers : [])
+    .map((m) => Object.freeze({ tick: Math.floor(Number(m.tick)) || 0, label: String(m.label) })));
+
+  // Goes to the next marker after the tick shown, or the last before it.
+  function jumpToMarker(forward) {
+    const found = forward ? markers.find((m) => m.tick > tick)
+      : markers.filter((m) => m.tick < tick).pop();
+    if (found) goTo(found.tick);
+  }
+
+  // Marks each marker's place on the seek bar.
+  function markSeekBar() {
+    if (!markers.length) return;
+    const list = document.createElement('datalist');
+    list.id = 'cc-marks';
+    for (const m of markers) {
+      const option = document.createElement('option');
+      option.value = String(m.tick);
+      option.label = m.label;
+      list.append(option);
+    }
+    ui.seek.after(list);
+    ui.seek.setAttribute('list', list.id);
+  }
+
   function stepFrame(by) {
     const count = movie.frameCount;
     if (!count) return;
@@ -382,6 +408,7 @@
     else if (key.length === 1 && key >= '0' && key <= '9') goTo(Math.floor(timeline.duration * Number(key) / 10));
     else if (key === '.' && !playing) goTo(tick + 1);
     else if (key === ',' && !playing) goTo(tick - 1);
+    else if ((key === ']' || key === '[') && markers.length && frameShown < 0) jumpToMarker(key === ']');
     else if (key === ']') stepFrame(1);
     else if (key === '[') stepFrame(-1);
     else if (key === 'f') toggleFullscreen();
@@ -436,6 +463,7 @@
     movie.tables.forEach((entries, t) => entries.forEach((bytes, i) => {
       if (bytes) addFact(`String table ${t + 1}, entry ${i}`, bytesText(bytes));
     }));
+    markSeekBar();
     setText();
     updateControls();
     fitText();
@@ -471,5 +499,6 @@
     get speed() { return speed; },
     set speed(s) { if (Number(s) > 0 && timeline) setSpeed(Number(s)); },
     get frameShown() { return frameShown; },
+    markers,
   });
 })();

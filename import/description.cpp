@@ -12,6 +12,7 @@
 #include "import/ansi.h"
 #include "import/utf8.h"
 #include "platform/safe_text.h"
+#include "movie/markers.h"
 #include "screen/cp437.h"
 
 namespace {
@@ -194,9 +195,10 @@ class Parser {
         if (op == "frame") return frame(w, out);
         if (op == "cue") return cue(w);
         if (op == "string") return stringEntry(line, w, out);
+        if (op == "marker") return marker(line, w, out);
         std::string message = "unknown statement ";
         message += quoted(op);
-        message += "; expected size, color, default, frame, cue or string";
+        message += "; expected size, color, default, frame, cue, string or marker";
         return fail(message);
     }
 
@@ -418,6 +420,25 @@ class Parser {
             }
         }
         cues_.push_back(p);
+        return true;
+    }
+
+    // marker TIME [LABEL]: an entry "marker=TICK LABEL" of string table 1.
+    bool marker(std::string_view line, const std::vector<std::string_view>& w, MovieData& out) {
+        int32_t tick = 0;
+        if (w.size() < 2 || !parseTicks(w[1], tick) || tick < 0)
+            return fail("expected: marker TIME [LABEL], TIME in ticks or seconds like 1.5s");
+        std::string_view rest = line.substr(size_t(w[1].data() + w[1].size() - line.data()));
+        std::string_view text = trimRight(trimLeft(rest));
+        std::string label;
+        for (size_t i = 0; i < text.size();) {
+            std::optional<char32_t> c = nextUtf8(text, i);
+            int byte = c ? cp437FromUnicode(*c) : -1;
+            if (byte < 0x20 || byte == 0x7F) return fail("a marker's label is UTF-8 text with CP437 glyphs");
+            label += char(byte);
+        }
+        if (label.size() > 1000) return fail("a marker's label holds at most 1000 characters");
+        out.stringTable1.entries.emplace_back(markerEntry(tick, label));
         return true;
     }
 

@@ -19,6 +19,8 @@
 //                                  START and END are ticks (10 ms) or seconds
 //                                  with an "s" ("2.5s"); both are inclusive
 //   string 1|2 [TEXT]              an entry of string table 1 or 2; no text: empty
+//   marker TIME [LABEL]            a place on the timeline (ticks or seconds, 0 or
+//                                  more), kept in string table 1 as "marker=TICK LABEL"
 //
 // Colours are black blue green cyan red magenta yellow white, or 0-7.
 #pragma once

@@ -57,7 +57,7 @@ bool looksLikeDescription(std::string_view start) {
         if (first != std::string_view::npos && line[first] != '#') {
             if (first != 0) return false;
             std::string_view word = line.substr(0, line.find_first_of(" \t"));
-            for (std::string_view known : {"size", "color", "default", "frame", "cue", "string"})
+            for (std::string_view known : {"size", "color", "default", "frame", "cue", "string", "marker"})
                 if (word == known) return true;
             return false;
         }

@@ -575,6 +575,7 @@ bool recordingToMovie(const RecordingOpener& open, RecordingKind kind, const Rec
             return;
         }
         report.header = header;
+        report.markers.clear();
         std::optional<double> limit = options.idleLimit;
         if (!limit && !options.keepPauses) limit = header.idleTimeLimit;
 
@@ -620,6 +621,7 @@ bool recordingToMovie(const RecordingOpener& open, RecordingKind kind, const Rec
             int64_t tick = toTicks(timeline / options.speed);
             latestTick = tick;
             using Type = RecordingEvent::Type;
+            if (event.type == Type::Marker) report.markers.emplace_back(tick, event.data);
             if (event.type != Type::Output && event.type != Type::Resize) continue;
             if (tick != shownTick && terminal.changed()) show(shownTick);
             shownTick = tick;

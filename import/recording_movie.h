@@ -26,6 +26,8 @@ struct RecordingReport {
     std::string error; // "line 3: ..." for a malformed recording, or the I/O reason
     bool ioError = false;
     RecordingHeader header; // what the recording says about itself, once read
+    // The recording's markers ("m" events) in order: tick and label as recorded.
+    std::vector<std::pair<int64_t, std::string>> markers;
 };
 
 // Plays the recording that `open` gives (read twice, a line or record at a

@@ -1,10 +1,13 @@
 #include "import/source.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
 #include "import/description.h"
 #include "import/utf8.h"
+#include "movie/markers.h"
 #include "platform/file.h"
 #include "screen/cp437.h"
 
@@ -102,6 +105,9 @@ bool importRecording(const std::string& path, RecordingKind kind, const Recordin
     }
     for (const std::string& w : report.warnings) out.warnings.push_back(path + ": warning: " + w);
     storeEntries(out.movie, recordingEntries(report.header));
+    for (const auto& [tick, label] : report.markers)
+        out.movie.stringTable1.entries.emplace_back(
+            markerEntry(std::min<int64_t>(tick, INT_MAX), utf8ToCp437(label).substr(0, MAX_METADATA_BYTES)));
     return true;
 }
 

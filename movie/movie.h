@@ -74,6 +74,11 @@ class PlaybackIo {
     virtual void showState(const PlaybackState&) {}
     // True once the program has been asked to end (a signal).
     virtual bool stopRequested() { return false; }
+    // Asks for text to find, as CP437 bytes, while paused; nothing when
+    // cancelled. The screen buffer is as it was afterwards.
+    virtual std::optional<std::string> askFind() { return std::nullopt; }
+    // Says something about the key just pressed ("no markers"), until the next key.
+    virtual void say(const std::string&) {}
 };
 
 class Movie {
@@ -99,8 +104,11 @@ class Movie {
     // While it runs: "p" pauses, "." and "," step to the next and previous
     // change of screen while paused, Right and Left jump 500 ticks, "0"-"9"
     // to 0-90 % of the timeline, Home to its start; "+", "-" and "=" double,
-    // halve and reset the speed. A jump shows exactly the screen playing
-    // without a break from tick 0 would show.
+    // halve and reset the speed; "]" and "[" jump to the next and previous
+    // marker; "/" pauses, asks for text and goes to the next tick at which it
+    // appears on screen, "n" and "N" to the next and previous such tick, the
+    // matches in reverse video until the next key. A jump shows exactly the
+    // screen playing without a break from tick 0 would show.
     void play(PlaybackIo& io, const PlaybackOptions& options = {});
 };
 

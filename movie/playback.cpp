@@ -2,8 +2,12 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
+#include "movie/markers.h"
 #include "movie/movie.h"
+#include "movie/search.h"
 #include "movie/seek.h"
 #include "platform/clock.h"
 #include "screen/screen.h"
@@ -55,7 +59,7 @@ class Playback {
     Playback(Movie& movie, PlaybackIo& io, const PlaybackOptions& options)
         : movie_(movie), io_(io), clock_(io.clock()),
           painter_(movie.frames, MAX_FRAMES, movie.width, movie.height, movie.cues), startView_(screenCells),
-          loop_(options.loop) {
+          loop_(options.loop), markers_(movieMarkers(movie.stringTable1)) {
         speed_ = std::clamp(options.speed, MIN_SPEED, MAX_SPEED);
         int64_t latest = -1;
         for (const Cue& c : movie.cues) latest = std::max<int64_t>(latest, c.end);
@@ -66,6 +70,8 @@ class Playback {
         // tick has no successor, so the timeline ends there.
         lastTick_ = latest < 0 ? 0 : std::min<int64_t>(latest + 1, INT_MAX);
         tick_ = std::clamp<int64_t>(options.startTick, 0, lastTick_);
+        // A marker past the end marks the end.
+        for (Marker& m : markers_) m.tick = std::min(m.tick, lastTick_);
     }
 
     void run();
@@ -106,6 +112,13 @@ class Playback {
         return f;
     }
 
+    // "/", "n", "N", "[" and "]": the tick to jump to, or -1 (and the key
+    // said why) when there is none.
+    int64_t findTarget(int key);
+    // Shows the matches on screen in reverse video, until unmarkMatches.
+    void markMatches();
+    void unmarkMatches();
+
     Movie& movie_;
     PlaybackIo& io_;
     Clock& clock_;
@@ -121,7 +134,54 @@ class Playback {
     bool finishing_ = false; // skipped to the end of a timeline that ends there
     int64_t anchorTick_ = 0;
     uint32_t anchorMs_ = 0;
+    std::vector<Marker> markers_;
+    std::optional<SearchText> find_;
+    std::vector<std::pair<Cell*, Cell>> marked_; // cells in reverse video, and what they held
 };
+
+int64_t Playback::findTarget(int key) {
+    if (key == ']' || key == '[') {
+        if (markers_.empty()) {
+            io_.say("no markers");
+            return -1;
+        }
+        const Marker* m = markerFrom(markers_, tick_, key == ']');
+        if (!m) io_.say(key == ']' ? "no next marker" : "no previous marker");
+        return m ? m->tick : -1;
+    }
+    if (key == '/') {
+        paused_ = true;
+        io_.showState(state());
+        std::optional<std::string> text = io_.askFind();
+        io_.flush();
+        if (!text || text->empty()) return -1;
+        find_ = SearchText::smartCase(*text);
+    }
+    if (!find_) return -1;
+    paused_ = true;
+    int64_t t =
+        findTick(painter_, startView_, lastTick_, movie_.width, movie_.height, *find_, tick_, key != 'N');
+    if (t < 0) io_.say("not found: " + find_->text());
+    return t;
+}
+
+void Playback::markMatches() {
+    if (!find_) return;
+    for (auto [row, col] : matchCells(screenCells, movie_.width, movie_.height, *find_)) {
+        Cell& c = screenCells.at(row, col);
+        marked_.emplace_back(&c, c);
+        std::swap(c.fg, c.bg);
+    }
+    io_.flush();
+    io_.showState(state());
+}
+
+void Playback::unmarkMatches() {
+    if (marked_.empty()) return;
+    for (auto [cell, was] : marked_) *cell = was;
+    marked_.clear();
+    io_.flush();
+}
 
 void Playback::draw(int64_t first, int64_t last) {
     bool drew = false;
@@ -183,6 +243,7 @@ int64_t Playback::nextChange(bool forward) const {
 }
 
 Playback::Step Playback::handleKey(int key) {
+    if (key >= 0) unmarkMatches();
     if (key == 27 || key == 'q') {
         if (loop_) return Step::Ended;
     }
@@ -210,6 +271,23 @@ Playback::Step Playback::handleKey(int key) {
         if (!paused_) return Step::Next;
         target = nextChange(key == '.');
         if (target < 0) return Step::Next;
+        break;
+    case '/':
+    case 'n':
+    case 'N':
+    case ']':
+    case '[':
+        target = findTarget(key);
+        if (target >= 0 && key != ']' && key != '[') {
+            jumpTo(target, true);
+            markMatches();
+            anchor(tick_, clock_.now());
+            return Step::Jumped;
+        }
+        if (target < 0) {
+            io_.showState(state());
+            return Step::Next;
+        }
         break;
     case KEY_CODE_RIGHT: target = std::min(tick_ + JUMP_TICKS, lastTick_); break;
     case KEY_CODE_LEFT: target = std::max<int64_t>(tick_ - JUMP_TICKS, 0); break;

@@ -14,6 +14,10 @@
 // cues cover the screen. The frames and cues must outlive it unchanged.
 class TimelinePainter {
   public:
+    static constexpr size_t WORDS = (SCREEN_COLS * SCREEN_ROWS + 63) / 64;
+    // One bit a cell, in a Frame's order.
+    using Mask = std::array<uint64_t, WORDS>;
+
     // `frames` holds `frameCount` frames; a cue naming one beyond them
     // draws all-zero cells, one outside 0-999 nothing.
     TimelinePainter(const Frame* frames, size_t frameCount, uint32_t width, uint32_t height,
@@ -29,13 +33,32 @@ class TimelinePainter {
     // only at these ticks and at tick 0.
     const std::vector<int64_t>& changeTicks() const { return changeTicks_; }
 
-  private:
-    static constexpr size_t WORDS = (SCREEN_COLS * SCREEN_ROWS + 63) / 64;
-    using Mask = std::array<uint64_t, WORDS>;
+    const std::vector<Cue>& cues() const { return cues_; }
+    // Whether cue `i` draws at all: a frame in the store, start <= end, end >= 0.
+    bool drawable(size_t i) const;
 
+    // Cells a search's sweep remembers between ticks: which cue wrote each
+    // cell at the last tick drawn.
+    struct Owners {
+        std::vector<Mask> owned;     // per cue
+        std::vector<uint64_t> drawn; // per cue: the sweep step that last drew it
+        uint64_t step = 0;
+    };
+    Owners owners() const {
+        return {std::vector<Mask>(cues_.size()), std::vector<uint64_t>(cues_.size()), 0};
+    }
+    // Draws over `screen`, the screen at the tick before, one tick at which
+    // exactly the cues `drawn` (list positions, ascending) are drawn;
+    // `owners` carries over from one call to the next of a sweep. Returns a
+    // mask of the rows whose cells changed (bit r for row r).
+    uint32_t drawTick(Frame& screen, const std::vector<uint32_t>& drawn, Owners& owners) const;
+
+  private:
     // The cells cue `i` writes: the visible area, less its frame's blanks
     // when the cue skips them.
     const Mask& writes(size_t i) const;
+    // The cells of row `row`.
+    static const Mask& rowMask(int row);
     // Copies the cells of `mask` from cue `i`'s frame into `screen`.
     void copyCells(size_t i, const Mask& mask, Frame& screen) const;
 

@@ -16,6 +16,7 @@ commands:
   export FORMAT FILE -o OUT         write the playback as an asciicast recording
                                     (--asciicast), a PNG picture (--png), an
                                     animated GIF (--gif) or a web page (--html)
+  find [-i] TEXT FILE...            the ticks at which the screen comes to show TEXT
 
 info, check and export take anything the viewer opens (a movie, ANSI art, a
 recording or a description), made into a movie as the viewer makes it.
@@ -50,6 +51,7 @@ int runCmvtool(const std::vector<std::string>& args, std::ostream& rawOut, std::
     if (command == "check") return checkCommand(rest, out, err);
     if (command == "make") return makeCommand(rest, rawOut, err);
     if (command == "export") return exportCommand(rest, rawOut, err);
+    if (command == "find") return findCommand(rest, out, err);
     err << "cmvtool: unknown command \"" << command << "\"\n" << MAIN_HELP;
     return EXIT_USAGE;
 }

@@ -17,6 +17,7 @@ int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
 int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int findCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The report of `cmvtool info` for `movie`, read from a file of `fileBytes`.
 std::string describeMovie(const MovieData& movie, uint64_t fileBytes);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "import/source.h"
+#include "movie/markers.h"
 #include "movie/timeline.h"
 #include "platform/safe_text.h"
 
@@ -78,6 +79,14 @@ std::string describeMovie(const MovieData& movie, uint64_t fileBytes) {
     describeTable(out, "string table 2", movie.stringTable2);
     for (const auto& [key, value] : movieMetadata(movie.stringTable1))
         out += key + ": \"" + safeText(value) + "\"\n";
+    std::vector<Marker> markers = movieMarkers(movie.stringTable1);
+    if (!markers.empty()) out += "markers: " + std::to_string(markers.size()) + "\n";
+    for (const Marker& m : markers) {
+        char tick[40];
+        std::snprintf(tick, sizeof tick, "%11lld  %ss", static_cast<long long>(m.tick),
+                      tickSeconds(m.tick).c_str());
+        out.append(tick).append("  \"").append(safeText(m.label)).append("\"\n");
+    }
     out += "duration: " + duration(movie) + "\n";
     return out;
 }

@@ -21,6 +21,9 @@ Command commandFor(int key) {
     case '?':
     case 'h': return Command::Help;
     case '\t': return Command::HideStatus;
+    case '/': return Command::Find;
+    case 'n': return Command::FindNext;
+    case 'N': return Command::FindPrevious;
     case KEY_CODE_UP:
     case KEY_CODE_DOWN:
     case KEY_CODE_PAGE_UP:

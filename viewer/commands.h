@@ -18,6 +18,9 @@ enum class Command {
     Help,         // ?, h
     HideStatus,   // Tab
     Pan,          // Up, Down, Page Up, Page Down, Shift+Left, Shift+Right: move the view
+    Find,         // /
+    FindNext,     // n
+    FindPrevious, // N
 };
 
 // The command for key `key`: a key code as the terminal driver reads it

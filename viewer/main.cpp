@@ -14,6 +14,7 @@
 #include "viewer/commands.h"
 #include "viewer/edit.h"
 #include "viewer/help_panel.h"
+#include "viewer/frame_find.h"
 #include "viewer/info_panel.h"
 #include "viewer/name.h"
 #include "viewer/open_typed.h"
@@ -41,6 +42,8 @@ bool statusHidden = false;
 WarningLog warningLog;
 // How "p" plays: the options from the command line.
 PlaybackOptions playbackOptions;
+// "/", "n" and "N" in frame view.
+FrameFind frameFind;
 
 // Shows a key byte of 128 or more until the next key press.
 void showKeyCode(uint8_t key) {
@@ -110,6 +113,11 @@ bool handleKey(int code) {
     case Command::Pan:
         if (!pageThroughArt(key)) panForKey(key, terminalRows(), terminalCols());
         break;
+    case Command::Find:
+        if (std::optional<std::string> typed = promptForFind()) statusMessage = frameFind.find(*typed);
+        break;
+    case Command::FindNext: statusMessage = frameFind.again(true); break;
+    case Command::FindPrevious: statusMessage = frameFind.again(false); break;
     case Command::None: break;
     }
     return true;
@@ -180,6 +188,7 @@ int main(int argc, char** argv) {
             // A status message and the panel last until the next key press.
             statusMessage.clear();
             infoShown = helpShown = statusHidden = false;
+            frameFind.keyPressed();
             if (!handleKey(code)) break;
         }
         if (stopSignal()) break;
@@ -187,6 +196,7 @@ int main(int argc, char** argv) {
         showFileLine();
         clearScreen();
         drawFrameView();
+        frameFind.markMatches();
         if (infoShown) drawInfoPanel(infoPanelLines(playlist.opened(), movie));
         if (helpShown) drawInfoPanel(helpPanelLines());
         showStatusLine(terminalRows(), statusHidden);

@@ -55,6 +55,7 @@ keys:
                    the home folder), then Enter (ESC cancels)
   p                play the timeline; Enter, space, ESC or q skips to its end
   PgUp PgDn        25 frames back / on over art taller than the screen
+  /  n N           find text in the frames: ask, then next / previous match
   Up Down PgUp PgDn, Shift+-> Shift+<-
                    move the view when the terminal is smaller than 80 x 25
   Tab              hide the status line until the next key
@@ -68,6 +69,8 @@ keys while playing:
   0 ... 9          jump to 0 %, 10 %, ... 90 % of the timeline
   Home             back to the start
   + - =            double / halve / normal speed
+  ] [              next / previous marker
+  /  n N           find text on the screen: ask, then next / previous match
 
 exit status: 0 success, 1 no FILE can be opened or no usable terminal,
 2 a bad command line

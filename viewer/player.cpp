@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "movie/markers.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/progress_line.h"
+#include "viewer/prompt.h"
 #include "viewer/side_lines.h"
+#include "viewer/view.h"
 
 namespace {
 
@@ -21,7 +24,8 @@ std::deque<int> leftKeys;
 // Playback's view of the real terminal, clock and signals.
 class TerminalPlaybackIo final : public PlaybackIo {
   public:
-    explicit TerminalPlaybackIo(bool keyboard) : keyboard_(keyboard) {}
+    TerminalPlaybackIo(bool keyboard, std::vector<Marker> markers)
+        : keyboard_(keyboard), markers_(std::move(markers)) {}
     ~TerminalPlaybackIo() override { setProgressLine(std::nullopt); }
 
     Clock& clock() override { return systemClock(); }
@@ -38,6 +42,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
         int typed = translateKeypadKey(code);
         lastCode_ = code;
         quitBefore_ = quit_;
+        note_.clear();
         quit_ = quit_ || typed == 27 || typed == 'q';
         return typed == '\n' ? code : typed;
     }
@@ -50,6 +55,12 @@ class TerminalPlaybackIo final : public PlaybackIo {
         state_ = state;
         if (bufferChanged_ || lineShown() != shown_) present();
     }
+    std::optional<std::string> askFind() override {
+        std::optional<std::string> typed = keyboard_ ? promptForFind() : std::nullopt;
+        bufferChanged_ = true;
+        return typed ? std::optional<std::string>(cp437ForDisplay(*typed)) : std::nullopt;
+    }
+    void say(const std::string& text) override { note_ = text; }
     // A key poll that finds the terminal hung up records it as SIGHUP.
     bool stopRequested() override { return stopSignal() != 0; }
     // Whether ESC or "q" was pressed.
@@ -60,7 +71,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
     // spare row and playback runs.
     std::string lineShown() const {
         if (spareRowsBelow(terminalRows()) == 0 && !state_.paused) return {};
-        return progressText(state_, std::min(terminalCols(), SCREEN_COLS));
+        return progressText(state_, std::min(terminalCols(), SCREEN_COLS), markers_, note_);
     }
     // Shows the buffer and the progress line at the terminal's size.
     void present() {
@@ -95,6 +106,8 @@ class TerminalPlaybackIo final : public PlaybackIo {
     bool quit_ = false;
     int lastCode_ = NO_KEY;   // the code pollKey last returned a key for
     bool quitBefore_ = false; // quit_ before that key
+    std::vector<Marker> markers_;
+    std::string note_; // said about the last key, until the next
 };
 
 } // namespace
@@ -109,7 +122,7 @@ int takeLeftKey() {
 bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard) {
     // Playback polls the keyboard once a tick and must never block there.
     setNoDelay(true);
-    TerminalPlaybackIo io(keyboard);
+    TerminalPlaybackIo io(keyboard, movieMarkers(movie.stringTable1));
     movie.play(io, options);
     return io.quit();
 }

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char BAR_DONE = char(0xDB); // full block
 constexpr char BAR_TODO = char(0xB0); // light shade
+constexpr char BAR_MARKER = '|';
 // Shift+Left and Shift+Right move the window by this many columns.
 constexpr int PAN_COLS = 10;
 // A bar narrower than this says nothing and is left out.
@@ -38,18 +39,31 @@ std::string timeText(int64_t ticks, int64_t whole) {
     return text;
 }
 
-std::string progressText(const PlaybackState& state, int width) {
+std::string progressText(const PlaybackState& state, int width, const std::vector<Marker>& markers,
+                         const std::string& note) {
     width = std::clamp(width, 0, SCREEN_COLS);
     std::string head = std::string(state.paused ? " paused " : " playing") + "  " +
                        timeText(state.tick, state.ticks) + " / " + timeText(state.ticks, state.ticks) + "  ";
     std::string tail = state.speed == 1 ? " " : "  " + speedText(state.speed) + " ";
+    std::string label = note;
+    if (label.empty())
+        if (const Marker* passed = markerFrom(markers, state.tick + 1, false)) label = passed->label;
+    // The label takes at most half of what the bar would have.
+    int room = (width - int(head.size() + tail.size())) / 2 - 2;
+    if (!label.empty() && room > 0) head += label.substr(0, size_t(room)) + "  ";
     int bar = width - int(head.size() + tail.size());
     std::string line = head;
     if (bar >= MIN_BAR) {
         // Full on the last tick played.
-        double done = state.ticks > 1 ? double(state.tick) / double(state.ticks - 1) : 1;
-        int filled = std::clamp(int(std::lround(done * bar)), 0, bar);
-        line += std::string(size_t(filled), BAR_DONE) + std::string(size_t(bar - filled), BAR_TODO);
+        auto place = [&](int64_t tick) {
+            double done = state.ticks > 1 ? double(tick) / double(state.ticks - 1) : 1;
+            return std::clamp(int(std::lround(done * bar)), 0, bar);
+        };
+        int filled = place(state.tick);
+        std::string cells =
+            std::string(size_t(filled), BAR_DONE) + std::string(size_t(bar - filled), BAR_TODO);
+        for (const Marker& m : markers) cells[size_t(std::min(place(m.tick), bar - 1))] = BAR_MARKER;
+        line += cells;
     }
     line += tail;
     line.resize(size_t(width), ' ');

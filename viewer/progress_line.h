@@ -2,7 +2,9 @@
 // the screen: pure, no terminal.
 #pragma once
 #include <string>
+#include <vector>
 
+#include "movie/markers.h"
 #include "movie/movie.h"
 
 // Colours of the progress line: bright white on blue.
@@ -12,8 +14,11 @@ inline constexpr uint8_t PROGRESS_BRIGHT = 1;
 
 // The progress line for `state` in CP437 bytes, exactly `width` columns wide
 // (at most 80): "playing" or "paused", the time on screen and the whole
-// time in seconds, a bar, and the speed when it is not 1x.
-std::string progressText(const PlaybackState& state, int width);
+// time in seconds, a bar, and the speed when it is not 1x. With `markers`,
+// the bar shows a "|" at each and the label of the last one passed comes
+// before it; a `note` ("not found: x") takes the label's place.
+std::string progressText(const PlaybackState& state, int width, const std::vector<Marker>& markers = {},
+                         const std::string& note = {});
 // Ticks in an hour: a timeline this long or longer shows its times as h:mm:ss.cc.
 inline constexpr int64_t TICKS_AN_HOUR = 360000;
 // Tick `ticks` of a timeline of `whole` ticks as a time: seconds ("12.34")

@@ -1,5 +1,6 @@
 #include "viewer/prompt.h"
 
+#include <cstring>
 #include <curses.h>
 #include <string>
 
@@ -18,6 +19,9 @@ constexpr int NAME_ROW = 1;
 constexpr int NAME_COL = 24;
 constexpr int MATCHES_ROW = 3;
 constexpr int TAB = 9;
+// The longest text "/" takes.
+constexpr size_t MAX_FIND_BYTES = 200;
+constexpr const char* FIND_QUESTION = "Find: ";
 
 // Draws the prompt into the buffer: the question, any listed matches, then
 // the name typed so far at row 1, column 24, with the terminal's cursor after
@@ -97,5 +101,41 @@ std::optional<std::string> promptForName(const std::string& initial) {
     keypad(stdscr, TRUE);
 
     if (stopSignal() || entry != Entry::Entered) return std::nullopt;
+    return editor.text();
+}
+
+std::optional<std::string> promptForFind() {
+    keypad(stdscr, FALSE);
+    Cell saved[SCREEN_COLS];
+    for (int col = 0; col < SCREEN_COLS; ++col) saved[col] = screenCells.at(0, col);
+    NameEditor editor(MAX_FIND_BYTES);
+    bool entered = false;
+    for (;;) {
+        // The end of a long text, so that what is typed stays in view.
+        std::string shown = cp437ForDisplay(editor.text());
+        size_t room = SCREEN_COLS - 1 - std::strlen(FIND_QUESTION);
+        if (shown.size() > room) shown = shown.substr(shown.size() - room);
+        setColor(7, 0, 1);
+        setCursor(0, 0);
+        putString(std::string(SCREEN_COLS, ' ').c_str());
+        setCursor(0, 0);
+        putString(FIND_QUESTION);
+        putString(shown.c_str());
+        showTextCursorAt(0, int(std::strlen(FIND_QUESTION) + shown.size()));
+        flushScreen();
+        TypedKey key = waitTypedKey();
+        if (key.code == NO_KEY) break;
+        if (key.code == KEY_CODE_RESIZE) continue;
+        NameEditor::Outcome outcome = editor.apply(key, erasechar(), killchar());
+        if (outcome == NameEditor::Outcome::Cancelled) break;
+        if (outcome == NameEditor::Outcome::Entered) {
+            entered = true;
+            break;
+        }
+    }
+    hideTextCursor();
+    keypad(stdscr, TRUE);
+    for (int col = 0; col < SCREEN_COLS; ++col) screenCells.at(0, col) = saved[col];
+    if (stopSignal() || !entered) return std::nullopt;
     return editor.text();
 }

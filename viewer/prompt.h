@@ -10,3 +10,9 @@
 // when ESC cancels or a signal ends the wait. Restores the viewer's input
 // modes either way.
 std::optional<std::string> promptForName(const std::string& initial = "");
+
+// Asks "Find:" on the top row of the screen buffer, with the load prompt's
+// line editing, over whatever the buffer shows. Returns the text as typed
+// (in the locale's encoding) once Enter is pressed, or nothing when ESC
+// cancels or a signal ends the wait. The buffer is as it was afterwards.
+std::optional<std::string> promptForFind();

@@ -71,3 +71,30 @@ TEST(ProgressLineTest, PanKeysMoveTheWindowAndOthersDoNot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProgressLineTest, MarkersShowOnTheBarWithTheLastOnePassed) {
+    std::vector<Marker> markers = {{0, "start"}, {50, "make all the things"}, {100, ""}};
+    struct Case {
+        int64_t tick;
+        int width;
+        std::string note;
+        std::string text;
+    } cases[] = {
+        {0, 60, "", " playing  0.00 / 1.01  start  |--------------|------------| "},
+        {49, 60, "", " playing  0.49 / 1.01  start  |#############-|------------| "},
+        // A long label takes at most half the bar's room.
+        {50, 60, "", " playing  0.50 / 1.01  make all the thi  |########|-------| "},
+        {100, 60, "", " playing  1.00 / 1.01  |#################|################| "},
+        {10, 60, "not found: x", " playing  0.10 / 1.01  not found: x  |#---------|---------| "},
+        {0, 28, "", " playing  0.00 / 1.01  |-|| "},
+    };
+    for (const Case& c : cases) {
+        std::string got = readable(progressText({c.tick, 101, false, 1}, c.width, markers, c.note));
+        EXPECT_EQ(got, c.text) << "tick " << c.tick;
+        EXPECT_EQ(got.size(), size_t(c.width));
+    }
+}
+
+} // namespace
