@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
 #include <string_view>
-#include <sys/stat.h>
 
+#include "movie/movie.h"
 #include "platform/file.h"
+#include "screen/cell.h"
 
 namespace {
-
-// Bytes read from the start of a file to look for a description's first statement.
-constexpr size_t DESCRIPTION_SNIFF_BYTES = 4096;
 
 // `path`'s extension in lower case, with its dot; empty when it has none.
 std::string extensionOf(const std::string& path) {
@@ -24,22 +21,6 @@ std::string extensionOf(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
-}
-
-// Up to `n` bytes from `path` at `offset` (negative: from the end).
-std::string readPart(const std::string& path, int64_t offset, size_t n) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    if (offset < 0) {
-        in.seekg(0, std::ios::end);
-        std::streamoff size = in.tellg();
-        if (size < -offset) return "";
-        in.seekg(size + offset);
-    }
-    std::string bytes(n, '\0');
-    in.read(bytes.data(), std::streamsize(n));
-    bytes.resize(size_t(in.gcount()));
-    return bytes;
 }
 
 // Whether `start` opens with a description statement: after an optional
@@ -65,21 +46,45 @@ bool looksLikeDescription(std::string_view start) {
     return false;
 }
 
+bool isArtExtension(const std::string& ext) {
+    return ext == ".ans" || ext == ".asc" || ext == ".diz" || ext == ".nfo" || ext == ".ice";
+}
+
+// Little-endian 32-bit value at `at` in `bytes`, which holds it.
+uint32_t u32At(std::string_view bytes, size_t at) {
+    auto b = [&](size_t i) { return uint32_t(uint8_t(bytes[at + i])); };
+    return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+// Whether `head` starts a movie header that a file of `size` bytes could hold.
+bool mayBeMovie(std::string_view head, uint64_t size) {
+    constexpr uint64_t HEADER = 12, FRAME = uint64_t(SCREEN_COLS) * SCREEN_ROWS * 4, COUNTS = 4 + 4 + 4;
+    if (head.size() < HEADER) return false;
+    uint32_t frames = u32At(head, 0);
+    return frames <= uint32_t(MAX_FRAMES) && size >= HEADER + frames * FRAME + COUNTS;
+}
+
+// Whether `head` starts with a ttyrec record header that a file of `size` bytes could hold.
+bool mayBeTtyrec(std::string_view head, uint64_t size) {
+    if (head.size() < 12) return false;
+    return u32At(head, 4) < 1000000 && u32At(head, 8) <= size - 12;
+}
+
 } // namespace
 
 Recognition recogniseFile(const std::string& path, MovieData* parsed) {
+    Input input;
     Recognition r;
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        r.why = errnoReason(EISDIR);
-        return r;
-    }
+    if (!readInput(path, input, r.why)) return r;
+    return recogniseBytes(path, input.bytes, parsed);
+}
+
+Recognition recogniseBytes(const std::string& name, std::string_view bytes, MovieData* parsed) {
+    Recognition r;
+    r.fileBytes = bytes.size();
     ParseError movieError;
     {
-        File file;
-        if (!file.open(path.c_str(), File::Mode::ReadOnly, &r.why)) return r;
-        r.fileBytes = file.size();
-        FileSource source(file);
+        MemorySource source(bytes.data(), bytes.size());
         MovieData movie;
         if (parseMovie(source, movie, &movieError)) {
             r.kind = SourceKind::Movie;
@@ -87,21 +92,22 @@ Recognition recogniseFile(const std::string& path, MovieData* parsed) {
             return r;
         }
     }
-    std::string tail = readPart(path, -128, 128);
-    if (readSauce(tail).present) {
+    if (readSauce(bytes.substr(bytes.size() - std::min(bytes.size(), SAUCE_BYTES))).present) {
         r.kind = SourceKind::Art;
         return r;
     }
-    if (looksLikeDescription(readPart(path, 0, DESCRIPTION_SNIFF_BYTES))) {
+    if (looksLikeDescription(bytes.substr(0, LOOK_BYTES))) {
         r.kind = SourceKind::Description;
         return r;
     }
-    if (std::optional<RecordingKind> recording = recordingKindOf(path)) {
+    if (std::optional<RecordingKind> recording = recordingKindOf(name, bytes)) {
         r.kind = *recording == RecordingKind::Asciicast ? SourceKind::Asciicast : SourceKind::Ttyrec;
         return r;
     }
-    std::string ext = extensionOf(path);
-    if (ext == ".ans" || ext == ".asc" || ext == ".diz" || ext == ".nfo" || ext == ".ice") {
+    std::string ext = extensionOf(name);
+    // Standard input has no name to tell by: escape sequences make it art.
+    bool stdinArt = name == STDIN_NAME && bytes.find("\x1b[") != std::string_view::npos;
+    if (isArtExtension(ext) || stdinArt) {
         r.kind = SourceKind::Art;
         return r;
     }
@@ -109,17 +115,35 @@ Recognition recogniseFile(const std::string& path, MovieData* parsed) {
     return r;
 }
 
+bool mayBeSource(const std::string& name, std::string_view head, std::string_view tail, uint64_t size) {
+    return mayBeMovie(head, size) || readSauce(tail).present || looksLikeDescription(head) ||
+           looksLikeAsciicast(head) || mayBeTtyrec(head, size) || recordingKindByName(name) ||
+           isArtExtension(extensionOf(name));
+}
+
 bool importRecognised(const std::string& path, const ImportSettings& settings, ImportResult& out,
                       Recognition& recognition) {
-    MovieData parsed;
-    recognition = recogniseFile(path, &parsed);
-    if (!recognition.kind) {
+    Input input;
+    recognition = Recognition{};
+    if (!readInput(path, input, recognition.why)) {
         out.error = path + ": " + recognition.why;
+        out.ioError = true;
+        return false;
+    }
+    return importRecognised(input, settings, out, recognition);
+}
+
+bool importRecognised(const Input& input, const ImportSettings& settings, ImportResult& out,
+                      Recognition& recognition) {
+    MovieData parsed;
+    recognition = recogniseBytes(input.name, input.bytes, &parsed);
+    if (!recognition.kind) {
+        out.error = input.name + ": " + recognition.why;
         return false;
     }
     if (*recognition.kind == SourceKind::Movie) {
         out.movie = std::move(parsed);
         return true;
     }
-    return importSource(path, *recognition.kind, settings, out);
+    return importBytes(input, *recognition.kind, settings, out);
 }

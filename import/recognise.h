@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "import/input.h"
 #include "import/source.h"
 
 // What a file was recognised as, or why it was not.
@@ -24,9 +26,26 @@ struct Recognition {
 // A movie is known by reading it whole: given `movie`, that reading is kept
 // there, so the file need not be read again; nothing is put there otherwise.
 Recognition recogniseFile(const std::string& path, MovieData* movie = nullptr);
+// The same for bytes already read, from the source named `name`.
+Recognition recogniseBytes(const std::string& name, std::string_view bytes, MovieData* movie = nullptr);
 
-// The one road from a file to a movie, for both programs: recognises `path`
+// Bytes from a file's start that listing a folder or an archive looks at.
+inline constexpr size_t LOOK_BYTES = 4096;
+// Bytes from a file's end that hold a SAUCE record.
+inline constexpr size_t SAUCE_BYTES = 128;
+// Whether the source `name` of `size` bytes, whose first bytes are `head`
+// (up to LOOK_BYTES) and last bytes `tail` (up to SAUCE_BYTES), may be one
+// recogniseBytes takes: a movie header that the size could hold, a SAUCE
+// record, a description's first statement, a recording's start, or an art
+// or recording extension. Only reading it whole tells for sure.
+bool mayBeSource(const std::string& name, std::string_view head, std::string_view tail, uint64_t size);
+
+// The one road from a source to a movie, for both programs: reads `path` once
+// (a file, "-" or "ARCHIVE/ENTRY", see readInput), recognises it
 // and makes it into a movie as `settings` say, with `make`'s defaults. Fills
 // `recognition` either way; on failure out.error says why, naming the file.
 bool importRecognised(const std::string& path, const ImportSettings& settings, ImportResult& out,
+                      Recognition& recognition);
+// The same for a source already read.
+bool importRecognised(const Input& input, const ImportSettings& settings, ImportResult& out,
                       Recognition& recognition);

@@ -160,7 +160,11 @@ int refuseInputAsOutput(const std::string& command, const std::string& output,
     if (output == "-" || ::stat(output.c_str(), &out) != 0) return EXIT_OK;
     for (const std::string& input : inputs) {
         struct stat in {};
-        if (::stat(input.c_str(), &in) != 0 || !sameFile(in, out)) continue;
+        // An archive's entry is read from the archive, which the output must not replace either.
+        std::string archive, entry;
+        bool found = ::stat(input.c_str(), &in) == 0 ||
+                     (splitArchivePath(input, archive, entry) && ::stat(archive.c_str(), &in) == 0);
+        if (!found || !sameFile(in, out)) continue;
         err << "cmvtool " << command << ": the output " << output << " is the same file as the input "
             << input << "; nothing was written\n";
         return EXIT_USAGE;

@@ -115,10 +115,10 @@ int reportImport(bool made, const ImportResult& result, std::ostream& err) {
 
 // What `source` is made from: its recognised kind, or by name (".ans" art,
 // otherwise a description) when it is not recognised or is a movie.
-SourceKind sourceKindOf(const std::string& source) {
-    Recognition r = recogniseFile(source);
+SourceKind sourceKindOf(const Input& source) {
+    Recognition r = recogniseBytes(source.name, source.bytes);
     if (r.kind && *r.kind != SourceKind::Movie) return *r.kind;
-    return isAnsName(source) ? SourceKind::Art : SourceKind::Description;
+    return isAnsName(source.name) ? SourceKind::Art : SourceKind::Description;
 }
 
 // Takes --wrap, --scroll or --baud into `art`; false with `why` for a bad
@@ -204,8 +204,18 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::vector<std::string>& sources = parsed.operands;
     if (output.empty()) return usageError("make", "say where to write the movie with -o OUT", err);
     if (sources.empty()) return usageError("make", "expected a description or .ans files", err);
+    // Each source is read once, here; standard input ("-") may be one of them.
+    std::vector<Input> inputs(sources.size());
     std::vector<SourceKind> kinds;
-    for (const std::string& source : sources) kinds.push_back(sourceKindOf(source));
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!readInput(sources[i], inputs[i], why)) {
+            ImportResult unread;
+            unread.error = "cannot read " + sources[i] + ": " + why;
+            unread.ioError = true;
+            return reportImport(false, unread, err);
+        }
+        kinds.push_back(sourceKindOf(inputs[i]));
+    }
     size_t artCount = size_t(std::count(kinds.begin(), kinds.end(), SourceKind::Art));
     if (artCount != sources.size() && sources.size() > 1)
         return usageError("make", "give one description, or only .ans files", err);
@@ -224,13 +234,13 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     ImportResult result;
     bool made = false;
     if (artCount > 0)
-        made = importArt(sources, art, result);
+        made = importArt(inputs, art, result);
     else if (recording)
         made = importRecording(
-            sources[0], kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast : RecordingKind::Ttyrec,
+            inputs[0], kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast : RecordingKind::Ttyrec,
             timing, result);
     else
-        made = importDescription(sources[0], result);
+        made = importDescription(inputs[0], result);
     int status = reportImport(made, result, err);
     if (status == EXIT_OK && kinds[0] == SourceKind::Description)
         status = refuseInputAsOutput("make", output, result.named, err);
