@@ -12,6 +12,7 @@
 #include "screen/terminal.h"
 #include "viewer/commands.h"
 #include "viewer/info_panel.h"
+#include "viewer/keyboard.h"
 #include "viewer/name.h"
 #include "viewer/options.h"
 #include "viewer/player.h"
@@ -32,6 +33,8 @@ ImportSettings importSettings;
 bool infoShown = false;
 // How "p" plays: the options from the command line.
 PlaybackOptions playbackOptions;
+// Where keys come from: standard input, or the terminal when "-" reads standard input.
+FILE* keys = stdin;
 
 // Shows a key byte of 128 or more until the next key press.
 void showKeyCode(uint8_t key) {
@@ -104,7 +107,7 @@ bool handleKey(int code) {
 
 // The standard streams and terminal type the viewer was started with.
 Surroundings probeSurroundings() {
-    return {isatty(STDOUT_FILENO) == 1, isatty(STDIN_FILENO) == 1, terminalTypeProblem()};
+    return {isatty(STDOUT_FILENO) == 1, isatty(fileno(keys)) == 1, terminalTypeProblem()};
 }
 
 // Plays the list in order (again and again with --loop) until it ends, or
@@ -133,12 +136,13 @@ void endViewer() {
 } // namespace
 
 int main(int argc, char** argv) {
+    keys = keyboardStream({argv + 1, argv + argc});
     ViewerStart start =
         prepareViewer({argv + 1, argv + argc}, movie, playlist, probeSurroundings, stdout, stderr);
     if (start.exitStatus >= 0) return start.exitStatus;
     importSettings = start.settings;
     statusMessage = statusLineMessage(start.message);
-    initScreen();
+    initScreen(stdout, keys);
     installStopSignals();
     if (start.play) {
         playList(start.playback, start.keyboard);

@@ -1,13 +1,18 @@
 #include "viewer/playlist.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "import/archive.h"
+#include "import/input.h"
 #include "import/recognise.h"
 #include "movie/movie.h"
 #include "platform/file.h"
+#include "platform/safe_text.h"
 #include "viewer/name.h"
 
 namespace {
@@ -40,6 +45,34 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
+    return true;
+}
+
+// The FILE_ID.DIZ at the top of the archive that holds the entry `path`, or "".
+std::string packDizOf(const std::string& path) {
+    std::string archive, entry, why;
+    if (!splitArchivePath(path, archive, entry)) return "";
+    std::vector<ArchiveEntry> entries;
+    if (!listArchive(archive, LOOK_BYTES, entries, why)) return "";
+    for (const ArchiveEntry& e : entries)
+        if (e.problem.empty() && equalsIgnoringCase(e.name, "FILE_ID.DIZ")) return e.head;
+    return "";
+}
+
+// Whether the file `path` is an archive to list: one libarchive reads that
+// does not look like a source of ours.
+bool isPack(const std::string& path) {
+    std::string head, tail, why;
+    uint64_t size = 0;
+    return peekFile(path, LOOK_BYTES, SAUCE_BYTES, head, tail, size, why) &&
+           !mayBeSource(path, head, tail, size) && isArchive(path);
+}
+
 } // namespace
 
 bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
@@ -66,7 +99,7 @@ bool openFile(Movie& target, const std::string& name, const ImportSettings& sett
         return false;
     }
     target.take(std::move(result.movie));
-    opened = OpenedFile{path, *r.kind, r.fileBytes, std::move(result.warnings)};
+    opened = OpenedFile{path, *r.kind, r.fileBytes, std::move(result.warnings), packDizOf(path)};
     return true;
 }
 
@@ -84,10 +117,47 @@ bool folderEntries(const std::string& folder, std::vector<std::string>& entries,
     std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     for (const std::string& n : names) {
         std::string path = prefix + n;
-        if (isFolder(path)) continue;
-        if (recogniseFile(path).kind) entries.push_back(path);
+        std::string head, tail, unread;
+        uint64_t size = 0;
+        if (!peekFile(path, LOOK_BYTES, SAUCE_BYTES, head, tail, size, unread)) {
+            // Unreadable now: listed by its name alone, and skipped with its reason when reached.
+            if (!isFolder(path) && mayBeSource(path, "", "", 0)) entries.push_back(path);
+            continue;
+        }
+        if (mayBeSource(path, head, tail, size))
+            entries.push_back(path);
+        else if (isArchive(path) && !archiveEntries(path, entries, unread))
+            entries.push_back(path); // skipped with the reason when reached
     }
     return true;
+}
+
+bool archiveEntries(const std::string& archive, std::vector<std::string>& entries, std::string& why) {
+    std::vector<ArchiveEntry> found;
+    if (!listArchive(archive, LOOK_BYTES, found, why)) return false;
+    std::sort(found.begin(), found.end(),
+              [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.name < b.name; });
+    for (const ArchiveEntry& e : found) {
+        bool whole = e.problem.empty() && e.head.size() == e.size;
+        std::string_view tail =
+            whole ? std::string_view(e.head).substr(e.head.size() - std::min(e.head.size(), SAUCE_BYTES))
+                  : "";
+        bool may = e.problem.empty() ? mayBeSource(e.name, e.head, tail, e.size)
+                                     : !looksLikeArchive(e.head) && mayBeSource(e.name, "", "", 0);
+        if (may && !e.name.empty()) entries.push_back(archive + "/" + e.name);
+    }
+    return true;
+}
+
+std::string shownName(const std::string& path) {
+    std::string archive, entry;
+    struct stat st {};
+    bool inArchive = stat(path.c_str(), &st) != 0 && splitArchivePath(path, archive, entry);
+    if (!inArchive) return baseName(path);
+    std::string shown = baseName(archive);
+    shown += "/";
+    shown += safeText(entry);
+    return shown;
 }
 
 std::string warningsMessage(const std::vector<std::string>& warnings) {
@@ -100,19 +170,22 @@ void Playlist::build(const std::vector<std::string>& names) {
     entries_.clear();
     list_ = names.size() > 1;
     for (const std::string& name : names) {
-        if (!isFolder(name)) {
+        bool folder = isFolder(name);
+        bool archive = !folder && name != STDIN_NAME && isPack(name);
+        if (!folder && !archive) {
             entries_.push_back(name);
             continue;
         }
         list_ = true;
         std::vector<std::string> found;
         std::string why;
-        if (!folderEntries(name, found, why))
+        if (!(folder ? folderEntries(name, found, why) : archiveEntries(name, found, why)))
             recordFailure(name + ": " + why);
         else if (found.empty())
             recordFailure(name + ": holds no file the viewer opens");
         entries_.insert(entries_.end(), found.begin(), found.end());
     }
+    skipped_.assign(entries_.size(), false);
 }
 
 bool Playlist::openFrom(Movie& target, size_t from, int direction, const ImportSettings& settings,
@@ -128,6 +201,7 @@ bool Playlist::openFrom(Movie& target, size_t from, int direction, const ImportS
             return true;
         }
         recordFailure(why);
+        skipped_[i] = true;
         if (firstFailure.empty()) firstFailure = why;
         if (i == 0 && direction < 0) break;
     }
@@ -144,9 +218,12 @@ bool Playlist::step(Movie& target, int direction, const ImportSettings& settings
 
 std::string Playlist::fileLine() const {
     if (!list_) return "";
-    if (!position_) return opened_ ? baseName(opened_->name) : "";
-    return std::to_string(*position_ + 1) + "/" + std::to_string(entries_.size()) + " " +
-           baseName(entries_[*position_]);
+    if (!position_) return opened_ ? shownName(opened_->name) : "";
+    std::string line = std::to_string(*position_ + 1) + "/" + std::to_string(entries_.size()) + " " +
+                       shownName(entries_[*position_]);
+    if (size_t skipped = size_t(std::count(skipped_.begin(), skipped_.end(), true)))
+        line += " (" + std::to_string(skipped) + " skipped)";
+    return line;
 }
 
 void Playlist::recordFailure(const std::string& message) {

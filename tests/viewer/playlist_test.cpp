@@ -43,7 +43,7 @@ TEST_F(PlaylistTest, StepsPastFailuresAndStopsAtTheEnds) {
 
     // ">" skips both bad files; the first one's reason is the message.
     ASSERT_TRUE(list.step(*movie, +1, settings, message));
-    EXPECT_EQ(list.fileLine(), "4/4 three.ans");
+    EXPECT_EQ(list.fileLine(), "4/4 three.ans (2 skipped)");
     EXPECT_EQ(message.rfind(dir.path("bad.cmv") + ": ", 0), 0u) << message;
     EXPECT_EQ(list.opened()->kind, SourceKind::Art);
 
@@ -51,11 +51,11 @@ TEST_F(PlaylistTest, StepsPastFailuresAndStopsAtTheEnds) {
     message = "unchanged";
     EXPECT_FALSE(list.step(*movie, +1, settings, message));
     EXPECT_EQ(message, "unchanged");
-    EXPECT_EQ(list.fileLine(), "4/4 three.ans");
+    EXPECT_EQ(list.fileLine(), "4/4 three.ans (2 skipped)");
 
     // "<" skips them again backwards; each failure is recorded once.
     ASSERT_TRUE(list.step(*movie, -1, settings, message));
-    EXPECT_EQ(list.fileLine(), "1/4 one.cmv");
+    EXPECT_EQ(list.fileLine(), "1/4 one.cmv (2 skipped)");
     EXPECT_EQ(message.rfind(dir.path("worse.cmv") + ": ", 0), 0u) << message;
     EXPECT_EQ(list.failures().size(), 2u);
     EXPECT_FALSE(list.step(*movie, -1, settings, message));
