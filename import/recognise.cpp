@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "import/archive.h"
 #include "movie/movie.h"
 #include "platform/file.h"
 #include "screen/cell.h"
@@ -64,10 +65,20 @@ bool mayBeMovie(std::string_view head, uint64_t size) {
     return frames <= uint32_t(MAX_FRAMES) && size >= HEADER + frames * FRAME + COUNTS;
 }
 
-// Whether `head` starts with a ttyrec record header that a file of `size` bytes could hold.
+// Whether the ttyrec record headers in `head` hold together for a file of
+// `size` bytes: times never go back and lengths stay inside the file. An
+// archive's header can pass for one, so an archive is told apart.
 bool mayBeTtyrec(std::string_view head, uint64_t size) {
-    if (head.size() < 12) return false;
-    return u32At(head, 4) < 1000000 && u32At(head, 8) <= size - 12;
+    constexpr size_t HEADER = 12;
+    uint64_t at = 0, last = 0;
+    while (at + HEADER <= head.size()) {
+        uint32_t usec = u32At(head, size_t(at) + 4), length = u32At(head, size_t(at) + 8);
+        uint64_t time = uint64_t(u32At(head, size_t(at))) * 1000000 + usec;
+        if (usec >= 1000000 || (at > 0 && time < last) || length > size - at - HEADER) return false;
+        last = time;
+        at += HEADER + length;
+    }
+    return at > 0 && !looksLikeArchive(head);
 }
 
 } // namespace
