@@ -1,7 +1,11 @@
 #include "import/archive.h"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "import/source.h"
@@ -14,6 +18,11 @@ using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 // Formats that would take plain text or an empty file for an archive (mtree,
 // raw, empty) are left out.
 ArchivePtr newReader() {
+    // libarchive turns each entry's DOS time into a time_t with mktime, and
+    // glibc reads /etc/localtime again at every such call while TZ is unset:
+    // naming that same zone once spares a file look-up for every entry.
+    static const bool zoneNamed = setenv("TZ", ":/etc/localtime", 0) == 0;
+    (void)zoneNamed;
     ArchivePtr a(archive_read_new(), archive_read_free);
     archive_read_support_filter_all(a.get());
     for (int (*support)(archive*) :
@@ -115,15 +124,23 @@ bool list(const std::string* path, std::string_view bytes, size_t lookBytes,
     return true;
 }
 
+// Whether `a` and `b` are equal, ASCII letters compared without case when `ignoreCase`.
+bool sameName(const char* a, const std::string& b, bool ignoreCase) {
+    if (!ignoreCase) return b == a;
+    return std::strlen(a) == b.size() && std::equal(b.begin(), b.end(), a, [](char x, char y) {
+               return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y));
+           });
+}
+
 bool readEntry(const std::string* path, std::string_view bytes, const std::string& name, std::string& out,
-               std::string& why) {
+               std::string& why, bool ignoreCase = false) {
     ArchivePtr a = openReader(path, bytes, why);
     if (!a) return false;
     bool found = false, ok = false;
     std::string damage;
     walk(a.get(), damage, [&](archive_entry* e) {
         const char* entryName = archive_entry_pathname(e);
-        if (!entryName || name != entryName) return true;
+        if (!entryName || !sameName(entryName, name, ignoreCase)) return true;
         found = true;
         why = refusalOf(e);
         if (!why.empty()) return false;
@@ -166,8 +183,9 @@ bool listArchiveBytes(std::string_view bytes, size_t lookBytes, std::vector<Arch
     return list(nullptr, bytes, lookBytes, entries, why);
 }
 
-bool readArchiveEntry(const std::string& path, const std::string& name, std::string& out, std::string& why) {
-    return readEntry(&path, {}, name, out, why);
+bool readArchiveEntry(const std::string& path, const std::string& name, std::string& out, std::string& why,
+                      bool ignoreCase) {
+    return readEntry(&path, {}, name, out, why, ignoreCase);
 }
 
 bool readArchiveEntryBytes(std::string_view bytes, const std::string& name, std::string& out,

@@ -32,9 +32,11 @@ bool listArchiveBytes(std::string_view bytes, size_t lookBytes, std::vector<Arch
                       std::string& why);
 
 // Reads the entry named exactly `name` from the archive `path` (or `bytes`)
-// into `out`. Refused with `why`: no such entry, an encrypted one, one the
+// into `out` (with `ignoreCase`, the first whose name matches but for ASCII
+// case). Refused with `why`: no such entry, an encrypted one, one the
 // header says or the reading finds larger than MAX_SOURCE_BYTES (counted as
 // it is read, since a header can lie), or a read error.
-bool readArchiveEntry(const std::string& path, const std::string& name, std::string& out, std::string& why);
+bool readArchiveEntry(const std::string& path, const std::string& name, std::string& out, std::string& why,
+                      bool ignoreCase = false);
 bool readArchiveEntryBytes(std::string_view bytes, const std::string& name, std::string& out,
                            std::string& why);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "import/archive.h"
 #include "import/source.h"
+#include "movie/reader.h"
 #include "platform/file.h"
 
 namespace {
@@ -62,6 +64,13 @@ bool splitArchivePath(const std::string& name, std::string& archive, std::string
 }
 
 bool readInput(const std::string& name, Input& input, std::string& why) {
+    bool taken = false;
+    return readInput(name, input, why, nullptr, taken);
+}
+
+bool readInput(const std::string& name, Input& input, std::string& why,
+               const std::function<bool(ByteSource&)>& first, bool& taken) {
+    taken = false;
     input.name = name;
     input.bytes.clear();
     if (name == STDIN_NAME) return readStdin(input.bytes, why);
@@ -76,6 +85,11 @@ bool readInput(const std::string& name, Input& input, std::string& why) {
         return readArchiveEntry(archive, entry, input.bytes, why);
     }
     if (file.size() > MAX_SOURCE_BYTES) return why = TOO_LARGE, false;
+    if (first) {
+        FileSource source(file);
+        if ((taken = first(source))) return true;
+        if (!file.seek(0)) return why = "read failed", false;
+    }
     input.bytes.resize(size_t(file.size()));
     if (!file.readExact(input.bytes.data(), input.bytes.size())) return why = "read failed", false;
     return true;
@@ -83,18 +97,27 @@ bool readInput(const std::string& name, Input& input, std::string& why) {
 
 bool peekFile(const std::string& path, size_t lookBytes, size_t tailBytes, std::string& head,
               std::string& tail, uint64_t& size, std::string& why) {
-    File file;
-    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) return false;
-    size = file.size();
-    head.assign(size_t(std::min<uint64_t>(size, lookBytes)), '\0');
-    if (!file.readExact(head.data(), head.size())) return why = "read failed", false;
-    uint64_t tailSize = std::min<uint64_t>(size, tailBytes);
-    if (size == head.size()) {
-        tail = head.substr(head.size() - size_t(tailSize));
+    // Listing a folder peeks at every file: the fewest system calls that
+    // refuse a FIFO or device without blocking on it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return why = errnoReason(errno), false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) why = "not a regular file";
+    size = ok ? uint64_t(st.st_size) : 0;
+    auto readAt = [&](std::string& out, uint64_t at, uint64_t n) {
+        out.assign(size_t(n), '\0');
+        ssize_t got = n ? ::pread(fd, out.data(), out.size(), off_t(at)) : 0;
+        if (got < 0) return why = errnoReason(errno), false;
+        out.resize(size_t(got));
         return true;
-    }
-    tail.assign(size_t(tailSize), '\0');
-    if (!file.seek(size - tailSize) || !file.readExact(tail.data(), tail.size()))
-        return why = "read failed", false;
-    return true;
+    };
+    uint64_t tailSize = std::min<uint64_t>(size, tailBytes);
+    ok = ok && readAt(head, 0, std::min<uint64_t>(size, lookBytes));
+    if (ok && size <= head.size())
+        tail = head.substr(head.size() - std::min(head.size(), size_t(tailSize)));
+    else if (ok)
+        ok = readAt(tail, size - tailSize, tailSize);
+    ::close(fd);
+    return ok;
 }

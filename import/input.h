@@ -4,7 +4,10 @@
 // opened and read once; recognition and the importers then work on the bytes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class ByteSource;
 
 // The name that reads standard input.
 inline constexpr const char* STDIN_NAME = "-";
@@ -20,6 +23,11 @@ struct Input {
 // once; later reads of "-" give the same bytes. On failure sets `why`:
 // "no such file" for a name that names nothing.
 bool readInput(const std::string& name, Input& input, std::string& why);
+// The same, but a named file is first offered to `first` as it is read from
+// disk, through the same open: when `first` takes it (returns true), the file
+// is not read into `input` and `taken` is set. A movie is so read straight into its frames.
+bool readInput(const std::string& name, Input& input, std::string& why,
+               const std::function<bool(ByteSource&)>& first, bool& taken);
 
 // Splits "ARCHIVE/ENTRY" where a leading part of `name` is a regular file:
 // `archive` is that part, `entry` the rest. False when no leading part is a file.

@@ -136,11 +136,22 @@ bool importRecognised(const std::string& path, const ImportSettings& settings, I
                       Recognition& recognition) {
     Input input;
     recognition = Recognition{};
-    if (!readInput(path, input, recognition.why)) {
+    // A movie file is parsed as it is read; anything else is read whole and recognised from its bytes.
+    bool movie = false;
+    auto parseFirst = [&](ByteSource& source) {
+        recognition.fileBytes = source.size();
+        return parseMovie(source, out.movie, nullptr);
+    };
+    if (!readInput(path, input, recognition.why, parseFirst, movie)) {
         out.error = path + ": " + recognition.why;
         out.ioError = true;
         return false;
     }
+    if (movie) {
+        recognition.kind = SourceKind::Movie;
+        return true;
+    }
+    out.movie = MovieData{};
     return importRecognised(input, settings, out, recognition);
 }
 

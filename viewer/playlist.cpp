@@ -1,9 +1,7 @@
 #include "viewer/playlist.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -45,23 +43,12 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool equalsIgnoringCase(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
-    return true;
-}
-
 // The FILE_ID.DIZ at the top of the archive that holds the entry `path`, or "".
 std::string packDizOf(const std::string& path) {
-    std::string archive, entry, why;
-    if (!splitArchivePath(path, archive, entry)) return "";
-    std::vector<ArchiveEntry> entries;
-    if (!listArchive(archive, LOOK_BYTES, entries, why)) return "";
-    for (const ArchiveEntry& e : entries)
-        if (e.problem.empty() && equalsIgnoringCase(e.name, "FILE_ID.DIZ")) return e.head;
-    return "";
+    std::string archive, entry, diz, why;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 || !splitArchivePath(path, archive, entry)) return "";
+    return readArchiveEntry(archive, "FILE_ID.DIZ", diz, why, true) ? diz : "";
 }
 
 // Whether the file `path` is an archive to list: one libarchive reads that
