@@ -83,6 +83,9 @@ bool openFile(Movie& target, const std::string& name, const ImportSettings& sett
     }
     if (!ok) {
         message = r.kind ? namedError(path, result.error) : path + ": " + r.why;
+        // An entry's name comes from the archive: the message shows it escaped.
+        if (message.compare(0, path.size(), path) == 0)
+            message = shownPath(path) + message.substr(path.size());
         return false;
     }
     target.take(std::move(result.movie));
@@ -136,15 +139,20 @@ bool archiveEntries(const std::string& archive, std::vector<std::string>& entrie
     return true;
 }
 
+std::string shownPath(const std::string& path) {
+    std::string archive, entry;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 || !splitArchivePath(path, archive, entry)) return path;
+    archive += "/";
+    archive += safeText(entry);
+    return archive;
+}
+
 std::string shownName(const std::string& path) {
     std::string archive, entry;
     struct stat st {};
-    bool inArchive = stat(path.c_str(), &st) != 0 && splitArchivePath(path, archive, entry);
-    if (!inArchive) return baseName(path);
-    std::string shown = baseName(archive);
-    shown += "/";
-    shown += safeText(entry);
-    return shown;
+    if (stat(path.c_str(), &st) == 0 || !splitArchivePath(path, archive, entry)) return baseName(path);
+    return baseName(archive) + shownPath(path).substr(archive.size());
 }
 
 std::string warningsMessage(const std::vector<std::string>& warnings) {

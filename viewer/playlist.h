@@ -46,6 +46,8 @@ bool archiveEntries(const std::string& archive, std::vector<std::string>& entrie
 // How a list shows the path `path`: its name without its folders, or for an
 // archive's entry "ARCHIVE/NAME" with NAME escaped as outside text.
 std::string shownName(const std::string& path);
+// `path` whole, with an archive entry's NAME escaped as shownName does.
+std::string shownPath(const std::string& path);
 
 // A status line message for `warnings`: the first, and how many more there are.
 std::string warningsMessage(const std::vector<std::string>& warnings);

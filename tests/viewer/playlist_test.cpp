@@ -7,6 +7,7 @@
 
 #include "movie/movie.h"
 #include "movie/writer.h"
+#include "tests/support/archive_files.h"
 #include "tests/support/movie_files.h"
 #include "viewer/playlist.h"
 
@@ -94,6 +95,46 @@ TEST_F(PlaylistTest, AFolderGivesItsRecognisedFilesByName) {
     list.build({dir.path("pack")});
     EXPECT_TRUE(list.isList());
     EXPECT_EQ(list.size(), 2u);
+}
+
+TEST_F(PlaylistTest, APackGivesItsEntriesByNameEscapedAndSkipsWhatCannotBeRead) {
+    const std::string art = "\x1b[1;31mart";
+    const std::string diz = "OUR PACK\r\n";
+    writeWholeFile(
+        dir.path("pack.zip"),
+        makeArchive(ArchiveKind::Zip, {{"FILE_ID.DIZ", diz},
+                                       {"b/two.ans", art},
+                                       {"a/one.ans", art},
+                                       {"inner.zip", makeArchive(ArchiveKind::Zip, {{"x.ans", art}})},
+                                       {"../up.ans", art},
+                                       {"ctl\x1b[2J.ans", art},
+                                       {"notes.txt", "plain words"}}));
+    std::vector<std::string> entries;
+    std::string why;
+    ASSERT_TRUE(archiveEntries(dir.path("pack.zip"), entries, why)) << why;
+    const std::string pack = dir.path("pack.zip/");
+    EXPECT_EQ(entries, (std::vector<std::string>{pack + "../up.ans", pack + "FILE_ID.DIZ", pack + "a/one.ans",
+                                                 pack + "b/two.ans", pack + "ctl\x1b[2J.ans"}));
+
+    Playlist list;
+    list.build({dir.path("pack.zip")});
+    std::string message;
+    ASSERT_TRUE(list.openFrom(*movie, 0, +1, settings, message)) << message;
+    EXPECT_EQ(list.fileLine(), "1/5 pack.zip/../up.ans");
+    EXPECT_EQ(list.opened()->packDiz, diz);
+    ASSERT_TRUE(list.openFrom(*movie, 4, +1, settings, message)) << message;
+    EXPECT_EQ(list.fileLine(), "5/5 pack.zip/ctl\\x1B[2J.ans");
+    // Nothing from the pack reached the disk.
+    struct stat st {};
+    EXPECT_NE(stat(dir.path("up.ans").c_str(), &st), 0);
+
+    // An encrypted entry is listed by its name and skipped, with its reason, when reached.
+    writeWholeFile(dir.path("secret.zip"), makeArchive(ArchiveKind::Zip, {{"s\x07.ans", art}}, "password"));
+    Playlist secret;
+    secret.build({dir.path("secret.zip")});
+    ASSERT_EQ(secret.size(), 1u);
+    EXPECT_FALSE(secret.openFrom(*movie, 0, +1, settings, message));
+    EXPECT_EQ(message, dir.path("secret.zip/s\\x07.ans: encrypted; not read"));
 }
 
 TEST(WarningsMessage, TheFirstAndHowManyMore) {
