@@ -89,14 +89,15 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& why
 
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
               std::ostream& err, uint64_t* ignoredBytes) {
-    File file;
+    // A file, standard input ("-") or an archive's entry, read once.
+    Input input;
     std::string why;
-    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) {
+    if (!readInput(path, input, why)) {
         err << "cmvtool " << command << ": cannot open " << path << ": " << why << "\n";
         return EXIT_USAGE;
     }
-    fileBytes = file.size();
-    FileSource source(file);
+    fileBytes = input.bytes.size();
+    MemorySource source(input.bytes.data(), input.bytes.size());
     ParseError error;
     if (!parseMovie(source, movie, &error)) {
         err << "cmvtool " << command << ": " << path << " is not a valid movie: " << parseErrorReason(error)

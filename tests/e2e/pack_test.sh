@@ -78,6 +78,9 @@ errors=$(cat errors.txt)
 "$CMVTOOL" make -o from-pack.cmv pack.zip/b/second.ans
 "$CMVTOOL" make -o from-stdin.cmv - <second.ans
 cmp -s from-pack.cmv from-stdin.cmv || fail "an entry and the same art piped in make different movies"
+[[ "$("$CMVTOOL" check - <movie.cmv)" == "-: valid: "* ]] || fail "cmvtool check - reads standard input"
+"$CMVFIXTURE" --archive targz movies.tgz movie.cmv
+[[ "$("$CMVTOOL" info movies.tgz/movie.cmv)" == *"frame count: 2"* ]] || fail "cmvtool info on an entry"
 status=0
 head -c $((64 * 1024 * 1024 + 1)) /dev/zero | "$CMVTOOL" make -o big.cmv - 2>big-errors.txt || status=$?
 [[ $status == 2 && "$(cat big-errors.txt)" == "cmvtool make: cannot read -: larger than 64 MiB" ]] ||
