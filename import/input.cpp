@@ -22,6 +22,9 @@ std::string stdinError;
 
 // Reads standard input to its end, refusing it once it passes MAX_SOURCE_BYTES.
 bool readStdin(std::string& bytes, std::string& why) {
+    // Read from a terminal, "-" would wait for typing that never comes: it must be a pipe or a file.
+    if (!stdinBytes && stdinError.empty() && isatty(STDIN_FILENO))
+        stdinError = "standard input is a terminal";
     if (!stdinBytes && stdinError.empty()) {
         std::string got;
         char chunk[64 * 1024];

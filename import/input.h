@@ -19,7 +19,8 @@ struct Input {
 };
 
 // Reads the source `name` whole into `input` (at most MAX_SOURCE_BYTES; a
-// larger one is refused without being read through). Standard input is read
+// larger one is refused without being read through). Standard input (never a
+// terminal, which would wait for typing) is read
 // once; later reads of "-" give the same bytes. On failure sets `why`:
 // "no such file" for a name that names nothing.
 bool readInput(const std::string& name, Input& input, std::string& why);

@@ -2,8 +2,9 @@
 # a list of its entries with "ARCHIVE/NAME" on the file line, ">" steps
 # through it, "i" shows the entry's SAUCE and the pack's FILE_ID.DIZ; a
 # hostile name shows escaped and a nested archive is left out. "cellcine -"
-# reads a movie or art from standard input and takes its keys from the
-# terminal. A folder's file that has gone when reached is skipped, and counted.
+# reads a movie or art from standard input (refused when that is a terminal)
+# and takes its keys from the terminal. A folder's file that has gone when
+# reached is skipped, and counted.
 source "$E2E_LIB"
 : "${CMVFIXTURE:?CMVFIXTURE must point at the fixture writer}"
 
@@ -55,6 +56,13 @@ e2e_wait_for '^SECOND'
 e2e_keys i
 e2e_wait_for 'kind: ANSI art'
 e2e_quit stdin-art
+e2e_stop
+
+# From a terminal, "-" would wait for typing: it is refused at once.
+E2E_BEFORE='exec 2>stdin-errors.txt' e2e_start tmux-256color -
+[[ "$(e2e_wait_exit)" == 1 ]] || fail "cellcine - on a terminal: exit status"
+[[ "$(cat stdin-errors.txt)" == "cellcine: -: standard input is a terminal" ]] ||
+    fail "cellcine - on a terminal: '$(cat stdin-errors.txt)'"
 e2e_stop
 
 # A folder whose middle file is gone by the time it is reached.
