@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
 #include <string_view>
-#include <sys/stat.h>
 
+#include "import/archive.h"
+#include "movie/movie.h"
 #include "platform/file.h"
+#include "screen/cell.h"
 
 namespace {
-
-// Bytes read from the start of a file to look for a description's first statement.
-constexpr size_t DESCRIPTION_SNIFF_BYTES = 4096;
-// Bytes read from the start of a file to tell text from anything else.
-constexpr size_t TEXT_SNIFF_BYTES = 64 << 10;
 
 // `path`'s extension in lower case, with its dot; empty when it has none.
 std::string extensionOf(const std::string& path) {
@@ -26,22 +22,6 @@ std::string extensionOf(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
-}
-
-// Up to `n` bytes from `path` at `offset` (negative: from the end).
-std::string readPart(const std::string& path, int64_t offset, size_t n) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    if (offset < 0) {
-        in.seekg(0, std::ios::end);
-        std::streamoff size = in.tellg();
-        if (size < -offset) return "";
-        in.seekg(size + offset);
-    }
-    std::string bytes(n, '\0');
-    in.read(bytes.data(), std::streamsize(n));
-    bytes.resize(size_t(in.gcount()));
-    return bytes;
 }
 
 // Whether `start` opens with a description statement: after an optional
@@ -65,6 +45,40 @@ bool looksLikeDescription(std::string_view start) {
         start.remove_prefix(end + 1);
     }
     return false;
+}
+
+bool isArtExtension(const std::string& ext) {
+    return ext == ".ans" || ext == ".asc" || ext == ".diz" || ext == ".nfo" || ext == ".ice";
+}
+
+// Little-endian 32-bit value at `at` in `bytes`, which holds it.
+uint32_t u32At(std::string_view bytes, size_t at) {
+    auto b = [&](size_t i) { return uint32_t(uint8_t(bytes[at + i])); };
+    return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+// Whether `head` starts a movie header that a file of `size` bytes could hold.
+bool mayBeMovie(std::string_view head, uint64_t size) {
+    constexpr uint64_t HEADER = 12, FRAME = uint64_t(SCREEN_COLS) * SCREEN_ROWS * 4, COUNTS = 4 + 4 + 4;
+    if (head.size() < HEADER) return false;
+    uint32_t frames = u32At(head, 0);
+    return frames <= uint32_t(MAX_FRAMES) && size >= HEADER + frames * FRAME + COUNTS;
+}
+
+// Whether the ttyrec record headers in `head` hold together for a file of
+// `size` bytes: times never go back and lengths stay inside the file. An
+// archive's header can pass for one, so an archive is told apart.
+bool mayBeTtyrec(std::string_view head, uint64_t size) {
+    constexpr size_t HEADER = 12;
+    uint64_t at = 0, last = 0;
+    while (at + HEADER <= head.size()) {
+        uint32_t usec = u32At(head, size_t(at) + 4), length = u32At(head, size_t(at) + 8);
+        uint64_t time = uint64_t(u32At(head, size_t(at))) * 1000000 + usec;
+        if (usec >= 1000000 || (at > 0 && time < last) || length > size - at - HEADER) return false;
+        last = time;
+        at += HEADER + length;
+    }
+    return at > 0 && !looksLikeArchive(head);
 }
 
 } // namespace
@@ -91,21 +105,19 @@ bool looksLikeText(std::string_view start) {
     return !(utf8 && c1);
 }
 
-bool fileLooksLikeText(const std::string& path) { return looksLikeText(readPart(path, 0, TEXT_SNIFF_BYTES)); }
-
 Recognition recogniseFile(const std::string& path, MovieData* parsed) {
+    Input input;
     Recognition r;
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        r.why = errnoReason(EISDIR);
-        return r;
-    }
+    if (!readInput(path, input, r.why)) return r;
+    return recogniseBytes(path, input.bytes, parsed);
+}
+
+Recognition recogniseBytes(const std::string& name, std::string_view bytes, MovieData* parsed) {
+    Recognition r;
+    r.fileBytes = bytes.size();
     ParseError movieError;
     {
-        File file;
-        if (!file.open(path.c_str(), File::Mode::ReadOnly, &r.why)) return r;
-        r.fileBytes = file.size();
-        FileSource source(file);
+        MemorySource source(bytes.data(), bytes.size());
         MovieData movie;
         if (parseMovie(source, movie, &movieError)) {
             r.kind = SourceKind::Movie;
@@ -113,21 +125,22 @@ Recognition recogniseFile(const std::string& path, MovieData* parsed) {
             return r;
         }
     }
-    std::string tail = readPart(path, -128, 128);
-    if (readSauce(tail).present) {
+    if (readSauce(bytes.substr(bytes.size() - std::min(bytes.size(), SAUCE_BYTES))).present) {
         r.kind = SourceKind::Art;
         return r;
     }
-    if (looksLikeDescription(readPart(path, 0, DESCRIPTION_SNIFF_BYTES))) {
+    if (looksLikeDescription(bytes.substr(0, LOOK_BYTES))) {
         r.kind = SourceKind::Description;
         return r;
     }
-    if (std::optional<RecordingKind> recording = recordingKindOf(path)) {
+    if (std::optional<RecordingKind> recording = recordingKindOf(name, bytes)) {
         r.kind = *recording == RecordingKind::Asciicast ? SourceKind::Asciicast : SourceKind::Ttyrec;
         return r;
     }
-    std::string ext = extensionOf(path);
-    if (ext == ".ans" || ext == ".asc" || ext == ".diz" || ext == ".nfo" || ext == ".ice") {
+    std::string ext = extensionOf(name);
+    // Standard input has no name to tell by: escape sequences make it art.
+    bool stdinArt = name == STDIN_NAME && bytes.find("\x1b[") != std::string_view::npos;
+    if (isArtExtension(ext) || stdinArt) {
         r.kind = SourceKind::Art;
         return r;
     }
@@ -135,17 +148,46 @@ Recognition recogniseFile(const std::string& path, MovieData* parsed) {
     return r;
 }
 
+bool mayBeSource(const std::string& name, std::string_view head, std::string_view tail, uint64_t size) {
+    return mayBeMovie(head, size) || readSauce(tail).present || looksLikeDescription(head) ||
+           looksLikeAsciicast(head) || mayBeTtyrec(head, size) || recordingKindByName(name) ||
+           isArtExtension(extensionOf(name));
+}
+
 bool importRecognised(const std::string& path, const ImportSettings& settings, ImportResult& out,
                       Recognition& recognition) {
-    MovieData parsed;
-    recognition = recogniseFile(path, &parsed);
-    if (!recognition.kind) {
+    Input input;
+    recognition = Recognition{};
+    // A movie file is parsed as it is read; anything else is read whole and recognised from its bytes.
+    bool movie = false;
+    auto parseFirst = [&](ByteSource& source) {
+        recognition.fileBytes = source.size();
+        return parseMovie(source, out.movie, nullptr);
+    };
+    if (!readInput(path, input, recognition.why, parseFirst, movie)) {
         out.error = path + ": " + recognition.why;
+        out.ioError = true;
+        return false;
+    }
+    if (movie) {
+        recognition.kind = SourceKind::Movie;
+        return true;
+    }
+    out.movie = MovieData{};
+    return importRecognised(input, settings, out, recognition);
+}
+
+bool importRecognised(const Input& input, const ImportSettings& settings, ImportResult& out,
+                      Recognition& recognition) {
+    MovieData parsed;
+    recognition = recogniseBytes(input.name, input.bytes, &parsed);
+    if (!recognition.kind) {
+        out.error = input.name + ": " + recognition.why;
         return false;
     }
     if (*recognition.kind == SourceKind::Movie) {
         out.movie = std::move(parsed);
         return true;
     }
-    return importSource(path, *recognition.kind, settings, out);
+    return importBytes(input, *recognition.kind, settings, out);
 }

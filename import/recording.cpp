@@ -1,5 +1,7 @@
 #include "import/recording.h"
 
+#include "import/source.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -329,26 +331,24 @@ bool looksLikeTtyrec(ByteSource& source) {
 }
 
 std::optional<RecordingKind> recordingKindOf(const std::string& path) {
-    // By content first: a ttyrec before '{', since a ttyrec's first byte may
-    // be any byte, '{' too.
-    File file;
-    if (file.open(path.c_str(), File::Mode::ReadOnly)) {
-        FileSource source(file);
-        if (looksLikeTtyrec(source)) return RecordingKind::Ttyrec;
-        // An asciicast starts with "{" and names its version in the header;
-        // art may start with "{" too, but says nothing of a version.
-        constexpr size_t HEAD_BYTES = 4096;
-        std::string head(size_t(std::min<uint64_t>(file.size(), HEAD_BYTES)), '\0');
-        if (!head.empty() && file.seek(0) && file.readExact(head.data(), head.size())) {
-            size_t skip = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-            if (skip < head.size() && head[skip] == '{' && head.find("\"version\"") != std::string::npos)
-                return RecordingKind::Asciicast;
-        }
-    }
+    std::string bytes, why;
+    if (!readSourceFile(path, bytes, why)) bytes.clear();
+    return recordingKindOf(path, bytes);
+}
+
+bool looksLikeAsciicast(std::string_view head) {
+    // An asciicast starts with "{" and names its version in the header; art
+    // may start with "{" too, but says nothing of a version.
+    head = head.substr(0, RECORDING_LOOK_BYTES);
+    size_t skip = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    return skip < head.size() && head[skip] == '{' && head.find("\"version\"") != std::string_view::npos;
+}
+
+std::optional<RecordingKind> recordingKindByName(const std::string& name) {
     auto endsWith = [&](const char* suffix) {
         size_t n = std::strlen(suffix);
-        if (path.size() < n) return false;
-        std::string tail = path.substr(path.size() - n);
+        if (name.size() < n) return false;
+        std::string tail = name.substr(name.size() - n);
         std::transform(tail.begin(), tail.end(), tail.begin(),
                        [](unsigned char c) { return char(std::tolower(c)); });
         return tail == suffix;
@@ -356,6 +356,15 @@ std::optional<RecordingKind> recordingKindOf(const std::string& path) {
     if (endsWith(".ttyrec") || endsWith(".tty")) return RecordingKind::Ttyrec;
     if (endsWith(".cast")) return RecordingKind::Asciicast;
     return std::nullopt;
+}
+
+std::optional<RecordingKind> recordingKindOf(const std::string& name, std::string_view bytes) {
+    // By content first: a ttyrec before '{', since a ttyrec's first byte may
+    // be any byte, '{' too.
+    MemorySource source(bytes.data(), bytes.size());
+    if (looksLikeTtyrec(source)) return RecordingKind::Ttyrec;
+    if (looksLikeAsciicast(bytes)) return RecordingKind::Asciicast;
+    return recordingKindByName(name);
 }
 
 std::unique_ptr<OwnedFileSource> OwnedFileSource::open(const std::string& path, std::string& why) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -104,9 +105,16 @@ class RecordingReader {
 // Which recording `path` is, if any, by its content first: a ttyrec when its
 // record headers hold together to the end of the file (see looksLikeTtyrec),
 // asciicast (any version) when it starts with "{" and its first 4 KiB name a
-// "version"; otherwise by a
-// ".ttyrec", ".tty" or ".cast" name.
+// "version"; otherwise by a ".ttyrec", ".tty" or ".cast" name.
 std::optional<RecordingKind> recordingKindOf(const std::string& path);
+// The same for the bytes `bytes` of the source named `name`.
+std::optional<RecordingKind> recordingKindOf(const std::string& name, std::string_view bytes);
+// The bytes of an asciicast's start that show it is one.
+inline constexpr size_t RECORDING_LOOK_BYTES = 4096;
+// Whether `head`, a file's first bytes, starts an asciicast (any version).
+bool looksLikeAsciicast(std::string_view head);
+// The recording kind a ".ttyrec", ".tty" or ".cast" name says.
+std::optional<RecordingKind> recordingKindByName(const std::string& name);
 
 // Whether `source` holds one or more ttyrec records and nothing else: 12-byte
 // headers whose times never go back and whose lengths end exactly at the end

@@ -8,7 +8,6 @@
 #include "import/description.h"
 #include "import/utf8.h"
 #include "movie/markers.h"
-#include "platform/file.h"
 #include "screen/cp437.h"
 
 namespace {
@@ -42,6 +41,15 @@ void storeEntries(MovieData& movie, const std::vector<std::string>& entries) {
     for (const std::string& e : entries) movie.stringTable1.entries.emplace_back(e);
 }
 
+// Reads the source `name` into `input`; on failure says why in `out`.
+bool readOrFail(const std::string& name, Input& input, ImportResult& out) {
+    std::string why;
+    if (readInput(name, input, why)) return true;
+    out.error = "cannot read " + name + ": " + why;
+    out.ioError = true;
+    return false;
+}
+
 } // namespace
 
 const char* sourceKindName(SourceKind kind) {
@@ -56,31 +64,26 @@ const char* sourceKindName(SourceKind kind) {
 }
 
 bool readSourceFile(const std::string& path, std::string& bytes, std::string& why) {
-    File file;
-    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) return false;
-    if (file.size() > MAX_SOURCE_BYTES) {
-        why = "larger than 64 MiB";
-        return false;
-    }
-    bytes.resize(size_t(file.size()));
-    if (!file.readExact(bytes.data(), bytes.size())) {
-        why = "read failed";
-        return false;
-    }
+    Input input;
+    if (!readInput(path, input, why)) return false;
+    bytes = std::move(input.bytes);
     return true;
 }
 
 bool importArt(const std::vector<std::string>& paths, const ArtMovieOptions& options, ImportResult& out) {
-    std::vector<ArtFile> files(paths.size());
-    std::string why;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        files[i].name = paths[i];
-        if (!readSourceFile(paths[i], files[i].bytes, why)) {
-            out.error = "cannot read " + paths[i] + ": " + why;
-            out.ioError = true;
-            return false;
-        }
+    std::vector<Input> inputs(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!readOrFail(paths[i], inputs[i], out)) return false;
+    return importArt(inputs, options, out);
+}
+
+bool importArt(const std::vector<Input>& inputs, const ArtMovieOptions& options, ImportResult& out) {
+    std::vector<ArtFile> files(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        files[i].name = inputs[i].name;
+        files[i].bytes = inputs[i].bytes;
     }
+    std::string why;
     if (!buildArtMovie(files, options, out.movie, out.warnings, why)) {
         out.error = why;
         return false;
@@ -91,19 +94,19 @@ bool importArt(const std::vector<std::string>& paths, const ArtMovieOptions& opt
     return true;
 }
 
-bool importRecording(const std::string& path, RecordingKind kind, const RecordingOptions& options,
+bool importRecording(const Input& input, RecordingKind kind, const RecordingOptions& options,
                      ImportResult& out) {
     RecordingReport report;
-    RecordingOpener open = [&](std::string& why) -> std::unique_ptr<ByteSource> {
-        return OwnedFileSource::open(path, why);
+    RecordingOpener open = [&](std::string&) -> std::unique_ptr<ByteSource> {
+        return std::make_unique<MemorySource>(input.bytes.data(), input.bytes.size());
     };
     bool made = recordingToMovie(open, kind, options, out.movie, report);
     if (!made) {
         out.ioError = report.ioError;
-        out.error = (report.ioError ? "cannot read " : "") + path + ": " + report.error;
+        out.error = (report.ioError ? "cannot read " : "") + input.name + ": " + report.error;
         return false;
     }
-    for (const std::string& w : report.warnings) out.warnings.push_back(path + ": warning: " + w);
+    for (const std::string& w : report.warnings) out.warnings.push_back(input.name + ": warning: " + w);
     storeEntries(out.movie, recordingEntries(report.header));
     for (const auto& [tick, label] : report.markers)
         out.movie.stringTable1.entries.emplace_back(
@@ -111,19 +114,13 @@ bool importRecording(const std::string& path, RecordingKind kind, const Recordin
     return true;
 }
 
-bool importDescription(const std::string& path, ImportResult& out) {
-    std::string text, why;
-    if (!readSourceFile(path, text, why)) {
-        out.error = "cannot read " + path + ": " + why;
-        out.ioError = true;
-        return false;
-    }
+bool importDescription(const Input& input, ImportResult& out) {
     SourceReader readNamed = [&](const std::string& named, std::string& bytes, std::string& whyNot) {
         out.named.push_back(named);
         return readSourceFile(named, bytes, whyNot);
     };
     SourceError error;
-    if (!parseDescription(text, path, readNamed, out.movie, error)) {
+    if (!parseDescription(input.bytes, input.name, readNamed, out.movie, error)) {
         out.error = error.message;
         out.ioError = error.io;
         return false;
@@ -131,33 +128,31 @@ bool importDescription(const std::string& path, ImportResult& out) {
     return true;
 }
 
-bool importMovie(const std::string& path, ImportResult& out) {
-    File file;
-    std::string why;
-    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) {
-        out.error = "cannot read " + path + ": " + why;
-        out.ioError = true;
-        return false;
-    }
-    FileSource source(file);
+bool importMovie(const Input& input, ImportResult& out) {
+    MemorySource source(input.bytes.data(), input.bytes.size());
     ParseError error;
     if (!parseMovie(source, out.movie, &error)) {
-        out.error = path + ": " + parseErrorReason(error);
+        out.error = input.name + ": " + parseErrorReason(error);
         return false;
     }
     return true;
 }
 
-bool importSource(const std::string& path, SourceKind kind, const ImportSettings& settings,
-                  ImportResult& out) {
+bool importBytes(const Input& input, SourceKind kind, const ImportSettings& settings, ImportResult& out) {
     switch (kind) {
-    case SourceKind::Movie: return importMovie(path, out);
-    case SourceKind::Art: return importArt({path}, settings.art, out);
-    case SourceKind::Asciicast: return importRecording(path, RecordingKind::Asciicast, settings.timing, out);
-    case SourceKind::Ttyrec: return importRecording(path, RecordingKind::Ttyrec, settings.timing, out);
-    case SourceKind::Description: return importDescription(path, out);
+    case SourceKind::Movie: return importMovie(input, out);
+    case SourceKind::Art: return importArt(std::vector<Input>{input}, settings.art, out);
+    case SourceKind::Asciicast: return importRecording(input, RecordingKind::Asciicast, settings.timing, out);
+    case SourceKind::Ttyrec: return importRecording(input, RecordingKind::Ttyrec, settings.timing, out);
+    case SourceKind::Description: return importDescription(input, out);
     }
     return false;
+}
+
+bool importSource(const std::string& path, SourceKind kind, const ImportSettings& settings,
+                  ImportResult& out) {
+    Input input;
+    return readOrFail(path, input, out) && importBytes(input, kind, settings, out);
 }
 
 std::vector<std::string> sauceEntries(const SauceText& sauce) {

@@ -8,6 +8,7 @@
 
 #include "import/ansi.h"
 #include "import/ansi_movie.h"
+#include "import/input.h"
 #include "import/recording.h"
 #include "import/recording_movie.h"
 #include "movie/reader.h"
@@ -36,21 +37,25 @@ struct ImportSettings {
 // The largest source file read whole.
 inline constexpr uint64_t MAX_SOURCE_BYTES = uint64_t(64) << 20;
 
-// Reads the whole file `path` (at most MAX_SOURCE_BYTES); on failure sets `why`.
+// Reads the whole source `path` (a file, "-" or "ARCHIVE/ENTRY", at most
+// MAX_SOURCE_BYTES); on failure sets `why`.
 bool readSourceFile(const std::string& path, std::string& bytes, std::string& why);
 
-// The ANSI art files `paths`, in order, as `options` shows them. A single
+// Each importer takes the bytes of a source, read once (see readInput).
+// ANSI art, one frame a file in order, as `options` shows it; a single
 // file's SAUCE fields go into string table 1.
+bool importArt(const std::vector<Input>& inputs, const ArtMovieOptions& options, ImportResult& out);
 bool importArt(const std::vector<std::string>& paths, const ArtMovieOptions& options, ImportResult& out);
-// The recording `path`; the asciicast header's title, command and date go
-// into string table 1.
-bool importRecording(const std::string& path, RecordingKind kind, const RecordingOptions& options,
+// A recording; the asciicast header's title, command and date go into string table 1.
+bool importRecording(const Input& input, RecordingKind kind, const RecordingOptions& options,
                      ImportResult& out);
-// The description `path`, and the files it names.
-bool importDescription(const std::string& path, ImportResult& out);
-// The movie file `path`.
-bool importMovie(const std::string& path, ImportResult& out);
-// `path` read as `kind` with `settings`.
+// A description, and the files it names (the only other reads).
+bool importDescription(const Input& input, ImportResult& out);
+// A movie file.
+bool importMovie(const Input& input, ImportResult& out);
+// `input` read as `kind` with `settings`.
+bool importBytes(const Input& input, SourceKind kind, const ImportSettings& settings, ImportResult& out);
+// The source `path`, read once, as `kind`.
 bool importSource(const std::string& path, SourceKind kind, const ImportSettings& settings,
                   ImportResult& out);
 

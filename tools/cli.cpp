@@ -98,16 +98,17 @@ ImportSettings viewerImportSettings() {
 
 int loadMovie(const std::string& command, const std::string& path, MovieData& movie, uint64_t& fileBytes,
               std::ostream& err, uint64_t* ignoredBytes, SourceKind* kind) {
-    File file;
+    // A file, standard input ("-") or an archive's entry, read once.
+    Input input;
     std::string why;
-    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) {
+    if (!readInput(path, input, why)) {
         err << "cmvtool " << command << ": cannot open " << path << ": " << why << "\n";
         return EXIT_USAGE;
     }
     // Anything the viewer opens is made into a movie as the viewer makes it.
     ImportResult made;
     Recognition r;
-    bool madeOk = importRecognised(path, viewerImportSettings(), made, r);
+    bool madeOk = importRecognised(input, viewerImportSettings(), made, r);
     if (kind) *kind = r.kind.value_or(SourceKind::Movie);
     bool namedMovie = path.size() >= 4 && path.compare(path.size() - 4, 4, ".cmv") == 0;
     if (!r.kind && !namedMovie) {
@@ -131,9 +132,9 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
         if (ignoredBytes) *ignoredBytes = 0;
         return EXIT_OK;
     }
-    // A movie, or a file named as one, is read again for the reader's own words.
-    fileBytes = file.size();
-    FileSource source(file);
+    // A movie, or a file named as one, is parsed again for the reader's own words.
+    fileBytes = input.bytes.size();
+    MemorySource source(input.bytes.data(), input.bytes.size());
     ParseError error;
     if (!parseMovie(source, movie, &error)) {
         err << "cmvtool " << command << ": " << path << " is not a valid movie: " << parseErrorReason(error)
@@ -197,7 +198,11 @@ int refuseInputAsOutput(const std::string& command, const std::string& output,
     if (output == "-" || ::stat(output.c_str(), &out) != 0) return EXIT_OK;
     for (const std::string& input : inputs) {
         struct stat in {};
-        if (::stat(input.c_str(), &in) != 0 || !sameFile(in, out)) continue;
+        // An archive's entry is read from the archive, which the output must not replace either.
+        std::string archive, entry;
+        bool found = ::stat(input.c_str(), &in) == 0 ||
+                     (splitArchivePath(input, archive, entry) && ::stat(archive.c_str(), &in) == 0);
+        if (!found || !sameFile(in, out)) continue;
         err << "cmvtool " << command << ": the output " << output << " is the same file as the input "
             << input << "; nothing was written\n";
         return EXIT_USAGE;

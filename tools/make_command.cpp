@@ -115,12 +115,12 @@ int reportImport(bool made, const ImportResult& result, std::ostream& err) {
 
 // What `source` is made from: its recognised kind, or by name (".ans" art),
 // or a description when it is text; otherwise nothing, with `why`.
-std::optional<SourceKind> sourceKindOf(const std::string& source, std::string& why) {
-    Recognition r = recogniseFile(source);
+std::optional<SourceKind> sourceKindOf(const Input& source, std::string& why) {
+    Recognition r = recogniseBytes(source.name, source.bytes);
     if (r.kind && *r.kind != SourceKind::Movie) return *r.kind;
-    if (isAnsName(source)) return SourceKind::Art;
-    if (fileLooksLikeText(source)) return SourceKind::Description;
-    why = source;
+    if (isAnsName(source.name)) return SourceKind::Art;
+    if (looksLikeText(std::string_view(source.bytes).substr(0, TEXT_SNIFF_BYTES))) return SourceKind::Description;
+    why = source.name;
     why += r.kind ? ": a movie already: make takes a description, ANSI art or a recording"
                   : ": not a movie, ANSI art, recording or description";
     return std::nullopt;
@@ -209,10 +209,17 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::vector<std::string>& sources = parsed.operands;
     if (output.empty()) return usageError("make", "say where to write the movie with -o OUT", err);
     if (sources.empty()) return usageError("make", "expected a description or .ans files", err);
+    // Each source is read once, here; standard input ("-") may be one of them.
+    std::vector<Input> inputs(sources.size());
     std::vector<SourceKind> kinds;
-    for (const std::string& source : sources) {
-        std::string why;
-        std::optional<SourceKind> kind = sourceKindOf(source, why);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!readInput(sources[i], inputs[i], why)) {
+            ImportResult unread;
+            unread.error = "cannot read " + sources[i] + ": " + why;
+            unread.ioError = true;
+            return reportImport(false, unread, err);
+        }
+        std::optional<SourceKind> kind = sourceKindOf(inputs[i], why);
         if (!kind) {
             err << "cmvtool make: " << why << "\n";
             return EXIT_INVALID;
@@ -237,13 +244,13 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     ImportResult result;
     bool made = false;
     if (artCount > 0)
-        made = importArt(sources, art, result);
+        made = importArt(inputs, art, result);
     else if (recording)
         made = importRecording(
-            sources[0], kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast : RecordingKind::Ttyrec,
+            inputs[0], kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast : RecordingKind::Ttyrec,
             timing, result);
     else
-        made = importDescription(sources[0], result);
+        made = importDescription(inputs[0], result);
     int status = reportImport(made, result, err);
     if (status == EXIT_OK && kinds[0] == SourceKind::Description)
         status = refuseInputAsOutput("make", output, result.named, err);

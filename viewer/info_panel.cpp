@@ -57,6 +57,31 @@ std::vector<std::string> wrapped(const std::string& text, size_t width) {
 // How a recording's warning says its terminal was larger than the screen.
 constexpr const char* OVERSIZE_WORDS = "the terminal is ";
 
+// The pack's FILE_ID.DIZ, a line of the panel for each of its lines, ANSI
+// escape sequences left out; other control bytes show as their CP437 glyphs.
+void addDiz(std::vector<std::string>& lines, const std::string& diz) {
+    lines.push_back("FILE_ID.DIZ:");
+    std::string line;
+    auto flush = [&] {
+        lines.push_back("  " + line);
+        line.clear();
+    };
+    for (size_t i = 0; i < diz.size(); ++i) {
+        char c = diz[i];
+        if (c == '\x1b' && i + 1 < diz.size() && diz[i + 1] == '[') {
+            i += 2;
+            while (i < diz.size() && !(diz[i] >= '@' && diz[i] <= '~')) ++i;
+        } else if (c == '\n') {
+            flush();
+        } else if (c == '\x1a') {
+            break; // the end-of-file mark before a SAUCE record
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    if (!line.empty()) flush();
+}
+
 } // namespace
 
 std::vector<std::string> infoPanelLines(const std::optional<OpenedFile>& file, const Movie& movie) {
@@ -92,6 +117,7 @@ std::vector<std::string> infoPanelLines(const std::optional<OpenedFile>& file, c
         for (const std::string& w : file->warnings)
             for (std::string& line : wrapped(cp437ForDisplay(w), TEXT_COLS - 4)) lines.push_back("  " + line);
     }
+    if (file && !file->packDiz.empty()) addDiz(lines, file->packDiz);
     return lines;
 }
 

@@ -16,6 +16,7 @@
 #include "viewer/help_panel.h"
 #include "viewer/frame_find.h"
 #include "viewer/info_panel.h"
+#include "viewer/keyboard.h"
 #include "viewer/name.h"
 #include "viewer/open_typed.h"
 #include "viewer/options.h"
@@ -44,6 +45,8 @@ WarningLog warningLog;
 PlaybackOptions playbackOptions;
 // "/", "n" and "N" in frame view.
 FrameFind frameFind;
+// Where keys come from: standard input, or the terminal when "-" reads standard input.
+FILE* keys = stdin;
 
 // Shows a key byte of 128 or more until the next key press.
 void showKeyCode(uint8_t key) {
@@ -125,7 +128,7 @@ bool handleKey(int code) {
 
 // The standard streams and terminal type the viewer was started with.
 Surroundings probeSurroundings() {
-    return {isatty(STDOUT_FILENO) == 1, isatty(STDIN_FILENO) == 1, terminalTypeProblem()};
+    return {isatty(STDOUT_FILENO) == 1, isatty(fileno(keys)) == 1, terminalTypeProblem()};
 }
 
 // Notes the warnings of the file shown.
@@ -163,13 +166,14 @@ void endViewer() {
 } // namespace
 
 int main(int argc, char** argv) {
+    keys = keyboardStream({argv + 1, argv + argc});
     ViewerStart start =
         prepareViewer({argv + 1, argv + argc}, movie, playlist, probeSurroundings, stdout, stderr);
     if (start.exitStatus >= 0) return start.exitStatus;
     importSettings = start.settings;
     if (!start.edit.empty()) return editFile(start.edit, start.settings);
     statusMessage = statusLineMessage(start.message);
-    initScreen();
+    initScreen(stdout, keys);
     installStopSignals();
     if (start.play) {
         playList(start.playback, start.keyboard);

@@ -5,9 +5,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "import/archive.h"
+#include "import/input.h"
 #include "import/recognise.h"
 #include "movie/movie.h"
 #include "platform/file.h"
+#include "platform/safe_text.h"
 #include "viewer/name.h"
 
 namespace {
@@ -44,6 +47,23 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The FILE_ID.DIZ at the top of the archive that holds the entry `path`, or "".
+std::string packDizOf(const std::string& path) {
+    std::string archive, entry, diz, why;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 || !splitArchivePath(path, archive, entry)) return "";
+    return readArchiveEntry(archive, "FILE_ID.DIZ", diz, why, true) ? diz : "";
+}
+
+// Whether the file `path` is an archive to list: one libarchive reads that
+// does not look like a source of ours.
+bool isPack(const std::string& path) {
+    std::string head, tail, why;
+    uint64_t size = 0;
+    return peekFile(path, LOOK_BYTES, SAUCE_BYTES, head, tail, size, why) &&
+           !mayBeSource(path, head, tail, size) && isArchive(path);
+}
+
 } // namespace
 
 bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
@@ -67,10 +87,13 @@ bool openFile(Movie& target, const std::string& name, const ImportSettings& sett
     }
     if (!ok) {
         message = r.kind ? namedError(path, result.error) : path + ": " + r.why;
+        // An entry's name comes from the archive: the message shows it escaped.
+        if (message.compare(0, path.size(), path) == 0)
+            message = shownPath(path) + message.substr(path.size());
         return false;
     }
     target.take(std::move(result.movie));
-    opened = OpenedFile{path, *r.kind, r.fileBytes, std::move(result.warnings)};
+    opened = OpenedFile{path, *r.kind, r.fileBytes, std::move(result.warnings), packDizOf(path)};
     return true;
 }
 
@@ -88,11 +111,53 @@ bool folderEntries(const std::string& folder, std::vector<std::string>& entries,
     std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     for (const std::string& n : names) {
         std::string path = prefix + n;
-        if (isFolder(path)) continue;
+        std::string head, tail, unread;
+        uint64_t size = 0;
+        if (!peekFile(path, LOOK_BYTES, SAUCE_BYTES, head, tail, size, unread)) {
+            // Unreadable now: listed by its name alone, and skipped with its reason when reached.
+            if (!isFolder(path) && (isMovieName(n) || mayBeSource(path, "", "", 0))) entries.push_back(path);
+            continue;
+        }
         // A file named as a movie is listed even when broken, to fail with its reason.
-        if (isMovieName(n) || recogniseFile(path).kind) entries.push_back(path);
+        if (isMovieName(n) || mayBeSource(path, head, tail, size))
+            entries.push_back(path);
+        else if (isArchive(path) && !archiveEntries(path, entries, unread))
+            entries.push_back(path); // skipped with the reason when reached
     }
     return true;
+}
+
+bool archiveEntries(const std::string& archive, std::vector<std::string>& entries, std::string& why) {
+    std::vector<ArchiveEntry> found;
+    if (!listArchive(archive, LOOK_BYTES, found, why)) return false;
+    std::sort(found.begin(), found.end(),
+              [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.name < b.name; });
+    for (const ArchiveEntry& e : found) {
+        bool whole = e.problem.empty() && e.head.size() == e.size;
+        std::string_view tail =
+            whole ? std::string_view(e.head).substr(e.head.size() - std::min(e.head.size(), SAUCE_BYTES))
+                  : "";
+        bool may = e.problem.empty() ? mayBeSource(e.name, e.head, tail, e.size)
+                                     : !looksLikeArchive(e.head) && mayBeSource(e.name, "", "", 0);
+        if (may && !e.name.empty()) entries.push_back(archive + "/" + e.name);
+    }
+    return true;
+}
+
+std::string shownPath(const std::string& path) {
+    std::string archive, entry;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 || !splitArchivePath(path, archive, entry)) return path;
+    archive += "/";
+    archive += safeText(entry);
+    return archive;
+}
+
+std::string shownName(const std::string& path) {
+    std::string archive, entry;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 || !splitArchivePath(path, archive, entry)) return baseName(path);
+    return baseName(archive) + shownPath(path).substr(archive.size());
 }
 
 std::string warningsMessage(const std::vector<std::string>& warnings) {
@@ -105,19 +170,22 @@ void Playlist::build(const std::vector<std::string>& names) {
     entries_.clear();
     list_ = names.size() > 1;
     for (const std::string& name : names) {
-        if (!isFolder(name)) {
+        bool folder = isFolder(name);
+        bool archive = !folder && name != STDIN_NAME && isPack(name);
+        if (!folder && !archive) {
             entries_.push_back(name);
             continue;
         }
         list_ = true;
         std::vector<std::string> found;
         std::string why;
-        if (!folderEntries(name, found, why))
+        if (!(folder ? folderEntries(name, found, why) : archiveEntries(name, found, why)))
             recordFailure(name + ": " + why);
         else if (found.empty())
             recordFailure(name + ": holds no file the viewer opens");
         entries_.insert(entries_.end(), found.begin(), found.end());
     }
+    skipped_.assign(entries_.size(), false);
 }
 
 bool Playlist::openFrom(Movie& target, size_t from, int direction, const ImportSettings& settings,
@@ -133,6 +201,7 @@ bool Playlist::openFrom(Movie& target, size_t from, int direction, const ImportS
             return true;
         }
         recordFailure(why);
+        skipped_[i] = true;
         if (firstFailure.empty()) firstFailure = why;
         if (i == 0 && direction < 0) break;
     }
@@ -149,9 +218,12 @@ bool Playlist::step(Movie& target, int direction, const ImportSettings& settings
 
 std::string Playlist::fileLine() const {
     if (!list_) return "";
-    if (!position_) return opened_ ? baseName(opened_->name) : "";
-    return std::to_string(*position_ + 1) + "/" + std::to_string(entries_.size()) + " " +
-           baseName(entries_[*position_]);
+    if (!position_) return opened_ ? shownName(opened_->name) : "";
+    std::string line = std::to_string(*position_ + 1) + "/" + std::to_string(entries_.size()) + " " +
+                       shownName(entries_[*position_]);
+    if (size_t skipped = size_t(std::count(skipped_.begin(), skipped_.end(), true)))
+        line += " (" + std::to_string(skipped) + " skipped)";
+    return line;
 }
 
 void Playlist::recordFailure(const std::string& message) {

@@ -19,6 +19,7 @@ struct OpenedFile {
     SourceKind kind = SourceKind::Movie;
     uint64_t bytes = 0;
     std::vector<std::string> warnings;
+    std::string packDiz = {}; // an archive entry's pack's FILE_ID.DIZ, when it has one
 };
 
 // Opens the file `name` into `target` as `settings` say: recognised, then
@@ -28,11 +29,25 @@ struct OpenedFile {
 bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
               std::string& message);
 
-// The files of the folder `folder` that are recognised, or named ".cmv", by
-// name (byte order), as paths "folder/name"; hidden files and subfolders are
-// left out.
-// False with `why` when the folder cannot be read.
+// The files of the folder `folder` that may be recognised, or are named
+// ".cmv", by name (byte order), as paths "folder/name", each judged by its name and a look at its
+// first bytes (mayBeSource), so that listing never reads a file whole; an
+// archive gives its entries in its place (see archiveEntries). Hidden files
+// and subfolders are left out. False with `why` when the folder cannot be read.
 bool folderEntries(const std::string& folder, std::vector<std::string>& entries, std::string& why);
+
+// The entries of the archive `archive` that may be recognised, sorted by
+// name, as "archive/NAME"; entries that cannot be read (encrypted, too large)
+// are kept when their names say what they are, to be skipped with their
+// reason when reached; archives inside are left out. False with `why` when
+// the archive cannot be read.
+bool archiveEntries(const std::string& archive, std::vector<std::string>& entries, std::string& why);
+
+// How a list shows the path `path`: its name without its folders, or for an
+// archive's entry "ARCHIVE/NAME" with NAME escaped as outside text.
+std::string shownName(const std::string& path);
+// `path` whole, with an archive entry's NAME escaped as shownName does.
+std::string shownPath(const std::string& path);
 
 // A status line message for `warnings`: the first, and how many more there are.
 std::string warningsMessage(const std::vector<std::string>& warnings);
@@ -40,8 +55,9 @@ std::string warningsMessage(const std::vector<std::string>& warnings);
 // The files named on the command line, folders expanded, and which one is shown.
 class Playlist {
   public:
-    // A list of `names`: each a file, or a folder that gives its recognised
-    // files. A folder that cannot be read, or holds no file the viewer
+    // A list of `names`: each a file ("-" standard input), a folder that
+    // gives its recognised files, or an archive that gives its entries. A
+    // folder or archive that cannot be read, or holds no file the viewer
     // recognises, counts as a failure of its own.
     void build(const std::vector<std::string>& names);
     size_t size() const { return entries_.size(); }
@@ -64,9 +80,9 @@ class Playlist {
     // The file shown, when it came from the list or `setOpened`.
     const std::optional<OpenedFile>& opened() const { return opened_; }
     void setOpened(OpenedFile file) { opened_ = std::move(file); }
-    // "3/41 name" for the entry shown (the name without its folder), or
-    // just the name of a file opened from outside the list; empty when no
-    // list is open.
+    // "3/41 name" for the entry shown (see shownName), then "(2 skipped)"
+    // when entries failed to open, or just the name of a file opened from
+    // outside the list; empty when no list is open.
     std::string fileLine() const;
     // Each failure once, as "NAME: REASON", in the order they happened.
     const std::vector<std::string>& failures() const { return failures_; }
@@ -80,4 +96,5 @@ class Playlist {
     size_t lastPosition_ = 0; // the entry shown last
     std::optional<OpenedFile> opened_;
     std::vector<std::string> failures_;
+    std::vector<bool> skipped_; // by entry: it failed to open
 };

@@ -12,6 +12,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install 
 
 want="bin/cellcine
 bin/cmvtool
+share/bash-completion/completions/cellcine
+share/bash-completion/completions/cmvtool
 share/cellcine/movie.cmv
 share/man/man1/cellcine.1
 share/man/man1/cmvtool.1"
@@ -59,4 +61,37 @@ for command in info check make export; do
         grep -q -- "$option" <<<"$page" || fail "cmvtool.1 does not document $command $option"
     done
 done
+# Bash completion: an interactive-like bash with bash-completion and our
+# files loaded answers for commands, options, option values and files.
+[[ -r /usr/share/bash-completion/bash_completion ]] || fail "bash-completion is not installed"
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+mkdir "$work/sub"
+touch "$work/a.ans" "$work/b.cmv" "$work/pack.zip" "$work/notes.pdf"
+# complete LINE : the completions bash offers at the end of LINE, sorted, one a line.
+complete() {
+    (cd "$work" && PATH="$prefix/bin:$PATH" bash --norc --noprofile -c '
+        source /usr/share/bash-completion/bash_completion
+        for f in "$0"/share/bash-completion/completions/*; do source "$f"; done
+        read -ra COMP_WORDS <<<"$1"
+        [[ "$1" == *" " ]] && COMP_WORDS+=("")
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        COMP_LINE=$1 COMP_POINT=${#1}
+        $(complete -p "${COMP_WORDS[0]}" | sed "s/.*-F \([^ ]*\) .*/\1/") "${COMP_WORDS[0]}" "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]:-}"
+        printf "%s\n" "${COMPREPLY[@]}" | sort' "$prefix" "$1")
+}
+expect_completion() {
+    local got
+    got=$(complete "$1")
+    [[ "$got" == "$2" ]] || fail "completing '$1': got '$got', want '$2'"
+}
+expect_completion "cellcine --wr" "--wrap"
+expect_completion "cellcine --wrap " $'pc\nterminal'
+expect_completion "cellcine " $'a.ans\nb.cmv\npack.zip\nsub'
+expect_completion "cmvtool --v" "--version"
+expect_completion "cmvtool help e" "export"
+expect_completion "cmvtool ma" "make"
+expect_completion "cmvtool make --sc" "--scroll"
+expect_completion "cmvtool export --g" "--gif"
+expect_completion "cmvtool info " $'a.ans\nb.cmv\npack.zip\nsub'
 echo "PASS"

@@ -3,6 +3,8 @@
 //              [--fill F CH FG BG BRIGHT] [--text F ROW COL FG BG BRIGHT TEXT]
 //              [--cue FRAME START END FLAGS] [--string TABLE TEXT]
 // CH is a decimal byte. Frames default to zero cells. Options apply in order.
+//   cmvfixture --archive zip|targz|7z|lha OUT [NAME=]FILE...
+// writes an archive of FILEs, each stored as NAME when given, else as FILE.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "movie/reader.h"
 #include "movie/writer.h"
 #include "platform/file.h"
+#include "tests/support/archive_files.h"
 
 namespace {
 
@@ -28,9 +31,39 @@ long num(int argc, char** argv, int i) {
     return v;
 }
 
+// cmvfixture --archive KIND OUT [NAME=]FILE...
+int writeArchive(int argc, char** argv) {
+    if (argc < 4) usage("usage: cmvfixture --archive zip|targz|7z|lha OUT [NAME=]FILE...");
+    std::string kindName = argv[2];
+    ArchiveKind kind = kindName == "zip"     ? ArchiveKind::Zip
+                       : kindName == "targz" ? ArchiveKind::TarGz
+                       : kindName == "7z"    ? ArchiveKind::SevenZip
+                       : kindName == "lha"   ? ArchiveKind::Lha
+                                             : (usage("unknown archive kind"), ArchiveKind::Zip);
+    ArchiveContents entries;
+    for (int i = 4; i < argc; ++i) {
+        std::string arg = argv[i];
+        size_t eq = arg.find('=');
+        std::string name = eq == std::string::npos ? arg : arg.substr(0, eq);
+        std::string path = eq == std::string::npos ? arg : arg.substr(eq + 1);
+        std::string bytes, why;
+        File file;
+        if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) usage(why.c_str());
+        bytes.resize(size_t(file.size()));
+        if (!file.readExact(bytes.data(), bytes.size())) usage("read failed");
+        entries.emplace_back(name, bytes);
+    }
+    std::string archive = makeArchive(kind, entries);
+    std::string why;
+    if (archive.empty()) usage("cannot write the archive");
+    if (!writeFileAtomically(argv[3], archive, &why)) usage(why.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--archive") == 0) return writeArchive(argc, argv);
     if (argc < 2) usage("usage: cmvfixture OUT [options]");
     MovieData m;
     m.frameCount = 1;

@@ -490,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"HelpCommand", {"help", "export"}, EXIT_OK, "usage: cmvtool export --asciicast"},
         Fault{"HelpUnknownCommand", {"help", "play"}, EXIT_USAGE, "unknown command \"play\""},
         Fault{"InfoMissing", {"info", "@nothing.cmv"}, EXIT_USAGE, "cannot open"},
-        Fault{"InfoDirectory", {"info", "@subdir"}, EXIT_USAGE, "not a regular file"},
+        Fault{"InfoDirectory", {"info", "@subdir"}, EXIT_USAGE, "is a directory"},
         Fault{"InfoTruncated",
               {"info", "@short.cmv"},
               EXIT_INVALID,

@@ -329,7 +329,7 @@ TEST_F(PrepareViewerTest, AListOpensItsFirstFileThatOpensAndKeepsTheFailuresForL
     EXPECT_EQ(fresh.frameCount, 4); // sub.d/take.cmv
     EXPECT_TRUE(r.list.isList());
     EXPECT_EQ(r.list.size(), 4u);
-    EXPECT_EQ(r.list.fileLine(), "3/4 take.cmv");
+    EXPECT_EQ(r.list.fileLine(), "3/4 take.cmv (2 skipped)");
     ASSERT_EQ(r.list.failures().size(), 2u);
     EXPECT_EQ(r.list.failures()[1], dir.path("missing.cmv") + ": no such file");
     // The status line shows the first failure until the next key.

@@ -8,6 +8,7 @@
 
 #include "movie/movie.h"
 #include "movie/writer.h"
+#include "tests/support/archive_files.h"
 #include "tests/support/movie_files.h"
 #include "viewer/open_typed.h"
 #include "viewer/playlist.h"
@@ -46,7 +47,7 @@ TEST_F(PlaylistTest, StepsPastFailuresAndStopsAtTheEnds) {
 
     // ">" skips both bad files; the first one's reason is the message.
     ASSERT_TRUE(list.step(*movie, +1, settings, message));
-    EXPECT_EQ(list.fileLine(), "4/4 three.ans");
+    EXPECT_EQ(list.fileLine(), "4/4 three.ans (2 skipped)");
     EXPECT_EQ(message.rfind(dir.path("bad.cmv") + ": ", 0), 0u) << message;
     EXPECT_EQ(list.opened()->kind, SourceKind::Art);
 
@@ -54,11 +55,11 @@ TEST_F(PlaylistTest, StepsPastFailuresAndStopsAtTheEnds) {
     message = "unchanged";
     EXPECT_FALSE(list.step(*movie, +1, settings, message));
     EXPECT_EQ(message, "unchanged");
-    EXPECT_EQ(list.fileLine(), "4/4 three.ans");
+    EXPECT_EQ(list.fileLine(), "4/4 three.ans (2 skipped)");
 
     // "<" skips them again backwards; each failure is recorded once.
     ASSERT_TRUE(list.step(*movie, -1, settings, message));
-    EXPECT_EQ(list.fileLine(), "1/4 one.cmv");
+    EXPECT_EQ(list.fileLine(), "1/4 one.cmv (2 skipped)");
     EXPECT_EQ(message.rfind(dir.path("worse.cmv") + ": ", 0), 0u) << message;
     EXPECT_EQ(list.failures().size(), 2u);
     EXPECT_FALSE(list.step(*movie, -1, settings, message));
@@ -100,6 +101,46 @@ TEST_F(PlaylistTest, AFolderGivesItsRecognisedFilesByName) {
     list.build({dir.path("pack")});
     EXPECT_TRUE(list.isList());
     EXPECT_EQ(list.size(), 3u);
+}
+
+TEST_F(PlaylistTest, APackGivesItsEntriesByNameEscapedAndSkipsWhatCannotBeRead) {
+    const std::string art = "\x1b[1;31mart";
+    const std::string diz = "OUR PACK\r\n";
+    writeWholeFile(
+        dir.path("pack.zip"),
+        makeArchive(ArchiveKind::Zip, {{"FILE_ID.DIZ", diz},
+                                       {"b/two.ans", art},
+                                       {"a/one.ans", art},
+                                       {"inner.zip", makeArchive(ArchiveKind::Zip, {{"x.ans", art}})},
+                                       {"../up.ans", art},
+                                       {"ctl\x1b[2J.ans", art},
+                                       {"notes.txt", "plain words"}}));
+    std::vector<std::string> entries;
+    std::string why;
+    ASSERT_TRUE(archiveEntries(dir.path("pack.zip"), entries, why)) << why;
+    const std::string pack = dir.path("pack.zip/");
+    EXPECT_EQ(entries, (std::vector<std::string>{pack + "../up.ans", pack + "FILE_ID.DIZ", pack + "a/one.ans",
+                                                 pack + "b/two.ans", pack + "ctl\x1b[2J.ans"}));
+
+    Playlist list;
+    list.build({dir.path("pack.zip")});
+    std::string message;
+    ASSERT_TRUE(list.openFrom(*movie, 0, +1, settings, message)) << message;
+    EXPECT_EQ(list.fileLine(), "1/5 pack.zip/../up.ans");
+    EXPECT_EQ(list.opened()->packDiz, diz);
+    ASSERT_TRUE(list.openFrom(*movie, 4, +1, settings, message)) << message;
+    EXPECT_EQ(list.fileLine(), "5/5 pack.zip/ctl\\x1B[2J.ans");
+    // Nothing from the pack reached the disk.
+    struct stat st {};
+    EXPECT_NE(stat(dir.path("up.ans").c_str(), &st), 0);
+
+    // An encrypted entry is listed by its name and skipped, with its reason, when reached.
+    writeWholeFile(dir.path("secret.zip"), makeArchive(ArchiveKind::Zip, {{"s\x07.ans", art}}, "password"));
+    Playlist secret;
+    secret.build({dir.path("secret.zip")});
+    ASSERT_EQ(secret.size(), 1u);
+    EXPECT_FALSE(secret.openFrom(*movie, 0, +1, settings, message));
+    EXPECT_EQ(message, dir.path("secret.zip/s\\x07.ans: encrypted; not read"));
 }
 
 TEST(WarningsMessage, TheFirstAndHowManyMore) {

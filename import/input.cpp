@@ -1,0 +1,126 @@
+#include "import/input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "import/archive.h"
+#include "import/source.h"
+#include "movie/reader.h"
+#include "platform/file.h"
+
+namespace {
+
+const char* const TOO_LARGE = "larger than 64 MiB";
+
+// Standard input as first read: it cannot be read twice.
+std::optional<std::string> stdinBytes;
+std::string stdinError;
+
+// Reads standard input to its end, refusing it once it passes MAX_SOURCE_BYTES.
+bool readStdin(std::string& bytes, std::string& why) {
+    // Read from a terminal, "-" would wait for typing that never comes: it must be a pipe or a file.
+    if (!stdinBytes && stdinError.empty() && isatty(STDIN_FILENO))
+        stdinError = "standard input is a terminal";
+    if (!stdinBytes && stdinError.empty()) {
+        std::string got;
+        char chunk[64 * 1024];
+        for (;;) {
+            ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                stdinError = errnoReason(errno);
+                break;
+            }
+            if (n == 0) {
+                stdinBytes = std::move(got);
+                break;
+            }
+            if (got.size() + size_t(n) > MAX_SOURCE_BYTES) {
+                stdinError = TOO_LARGE;
+                break;
+            }
+            got.append(chunk, size_t(n));
+        }
+    }
+    if (!stdinBytes) return why = stdinError, false;
+    bytes = *stdinBytes;
+    return true;
+}
+
+} // namespace
+
+bool splitArchivePath(const std::string& name, std::string& archive, std::string& entry) {
+    for (size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+        struct stat st {};
+        if (stat(name.substr(0, slash).c_str(), &st) != 0) return false;
+        if (S_ISDIR(st.st_mode)) continue;
+        if (!S_ISREG(st.st_mode)) return false;
+        archive = name.substr(0, slash);
+        entry = name.substr(slash + 1);
+        return true;
+    }
+    return false;
+}
+
+bool readInput(const std::string& name, Input& input, std::string& why) {
+    bool taken = false;
+    return readInput(name, input, why, nullptr, taken);
+}
+
+bool readInput(const std::string& name, Input& input, std::string& why,
+               const std::function<bool(ByteSource&)>& first, bool& taken) {
+    taken = false;
+    input.name = name;
+    input.bytes.clear();
+    if (name == STDIN_NAME) return readStdin(input.bytes, why);
+    struct stat st {};
+    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return why = errnoReason(EISDIR), false;
+    File file;
+    std::string openWhy;
+    if (!file.open(name.c_str(), File::Mode::ReadOnly, &openWhy)) {
+        std::string archive, entry;
+        if (openWhy != errnoReason(ENOENT) && openWhy != errnoReason(ENOTDIR)) return why = openWhy, false;
+        if (!splitArchivePath(name, archive, entry)) return why = openWhy, false;
+        return readArchiveEntry(archive, entry, input.bytes, why);
+    }
+    if (file.size() > MAX_SOURCE_BYTES) return why = TOO_LARGE, false;
+    if (first) {
+        FileSource source(file);
+        if ((taken = first(source))) return true;
+        if (!file.seek(0)) return why = "read failed", false;
+    }
+    input.bytes.resize(size_t(file.size()));
+    if (!file.readExact(input.bytes.data(), input.bytes.size())) return why = "read failed", false;
+    return true;
+}
+
+bool peekFile(const std::string& path, size_t lookBytes, size_t tailBytes, std::string& head,
+              std::string& tail, uint64_t& size, std::string& why) {
+    // Listing a folder peeks at every file: the fewest system calls that
+    // refuse a FIFO or device without blocking on it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return why = errnoReason(errno), false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) why = "not a regular file";
+    size = ok ? uint64_t(st.st_size) : 0;
+    auto readAt = [&](std::string& out, uint64_t at, uint64_t n) {
+        out.assign(size_t(n), '\0');
+        ssize_t got = n ? ::pread(fd, out.data(), out.size(), off_t(at)) : 0;
+        if (got < 0) return why = errnoReason(errno), false;
+        out.resize(size_t(got));
+        return true;
+    };
+    uint64_t tailSize = std::min<uint64_t>(size, tailBytes);
+    ok = ok && readAt(head, 0, std::min<uint64_t>(size, lookBytes));
+    if (ok && size <= head.size())
+        tail = head.substr(head.size() - std::min(head.size(), size_t(tailSize)));
+    else if (ok)
+        ok = readAt(tail, size - tailSize, tailSize);
+    ::close(fd);
+    return ok;
+}

@@ -1,0 +1,40 @@
+// The bytes of one source, whatever holds them: a named file, standard input
+// ("-"), or an entry of an archive named as "ARCHIVE/ENTRY" (the part of the
+// path that ends in a file is the archive; the rest names the entry). Each is
+// opened and read once; recognition and the importers then work on the bytes.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class ByteSource;
+
+// The name that reads standard input.
+inline constexpr const char* STDIN_NAME = "-";
+
+// The bytes of a source and the name it was given by.
+struct Input {
+    std::string name;
+    std::string bytes;
+};
+
+// Reads the source `name` whole into `input` (at most MAX_SOURCE_BYTES; a
+// larger one is refused without being read through). Standard input (never a
+// terminal, which would wait for typing) is read
+// once; later reads of "-" give the same bytes. On failure sets `why`:
+// "no such file" for a name that names nothing.
+bool readInput(const std::string& name, Input& input, std::string& why);
+// The same, but a named file is first offered to `first` as it is read from
+// disk, through the same open: when `first` takes it (returns true), the file
+// is not read into `input` and `taken` is set. A movie is so read straight into its frames.
+bool readInput(const std::string& name, Input& input, std::string& why,
+               const std::function<bool(ByteSource&)>& first, bool& taken);
+
+// Splits "ARCHIVE/ENTRY" where a leading part of `name` is a regular file:
+// `archive` is that part, `entry` the rest. False when no leading part is a file.
+bool splitArchivePath(const std::string& name, std::string& archive, std::string& entry);
+
+// The first `lookBytes` bytes and the last `tailBytes` bytes (which may overlap
+// them) of the file `path`, and its size, read through one open. On failure sets `why`.
+bool peekFile(const std::string& path, size_t lookBytes, size_t tailBytes, std::string& head,
+              std::string& tail, uint64_t& size, std::string& why);

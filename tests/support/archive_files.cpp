@@ -1,0 +1,77 @@
+#include "tests/support/archive_files.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+// CRC-16 (polynomial 0xA001, reflected) as lha stores it for each file.
+uint16_t crc16(const std::string& bytes) {
+    uint16_t crc = 0;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int i = 0; i < 8; ++i) crc = uint16_t(crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+    }
+    return crc;
+}
+
+void appendLe(std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+}
+
+// An lha archive of stored (-lh0-) files with level 0 headers, then the end mark.
+std::string makeLha(const ArchiveContents& entries) {
+    std::string out;
+    for (const auto& [name, bytes] : entries) {
+        std::string header = "-lh0-";
+        appendLe(header, uint32_t(bytes.size()), 4); // packed size
+        appendLe(header, uint32_t(bytes.size()), 4); // original size
+        appendLe(header, 0x5A210000, 4);             // DOS time: 2025-01-01
+        header += char(0x20);                        // attribute: archive
+        header += char(0);                           // header level 0
+        header += char(name.size());
+        header += name;
+        appendLe(header, crc16(bytes), 2);
+        uint8_t sum = 0;
+        for (unsigned char c : header) sum = uint8_t(sum + c);
+        out += char(header.size());
+        out += char(sum);
+        out += header + bytes;
+    }
+    return out + std::string(1, '\0');
+}
+
+} // namespace
+
+std::string makeArchive(ArchiveKind kind, const ArchiveContents& entries, const std::string& passphrase) {
+    if (kind == ArchiveKind::Lha) return makeLha(entries);
+    std::unique_ptr<archive, int (*)(archive*)> a(archive_write_new(), archive_write_free);
+    if (kind == ArchiveKind::Zip) archive_write_set_format_zip(a.get());
+    if (kind == ArchiveKind::SevenZip) archive_write_set_format_7zip(a.get());
+    if (kind == ArchiveKind::TarGz) {
+        archive_write_set_format_pax_restricted(a.get());
+        archive_write_add_filter_gzip(a.get());
+    }
+    if (!passphrase.empty() && (archive_write_set_options(a.get(), "zip:encryption=zipcrypt") != ARCHIVE_OK ||
+                                archive_write_set_passphrase(a.get(), passphrase.c_str()) != ARCHIVE_OK))
+        return "";
+    size_t total = 0;
+    for (const auto& e : entries) total += e.second.size() + e.first.size() + 512;
+    std::string out(total + total / 8 + (size_t(1) << 20), '\0');
+    size_t used = 0;
+    if (archive_write_open_memory(a.get(), out.data(), out.size(), &used) != ARCHIVE_OK) return "";
+    for (const auto& [name, bytes] : entries) {
+        std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(archive_entry_new(), archive_entry_free);
+        archive_entry_set_pathname(e.get(), name.c_str());
+        archive_entry_set_size(e.get(), la_int64_t(bytes.size()));
+        archive_entry_set_filetype(e.get(), AE_IFREG);
+        archive_entry_set_perm(e.get(), 0644);
+        if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK) return "";
+        if (!bytes.empty() && archive_write_data(a.get(), bytes.data(), bytes.size()) < 0) return "";
+    }
+    if (archive_write_close(a.get()) != ARCHIVE_OK) return "";
+    out.resize(used);
+    return out;
+}
