@@ -1,0 +1,80 @@
+// What each key and mouse report does to the document, and what the terminal
+// side must do for it. Pure: the terminal loop (editor/editor.h) reads the
+// keys, draws, and carries the requests out.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "editor/document.h"
+#include "screen/editor_keys.h"
+
+// Something only the terminal side can do.
+struct Request {
+    enum class Kind {
+        None,
+        Save,    // write the movie to `name`, then report with saved()
+        AskName, // ask for a file name, proposing `name`, then report with named()
+        Leave,   // end the editor
+        Preview, // play the movie from the current frame
+    };
+    Kind kind = Kind::None;
+    std::string name;
+    bool operator==(const Request&) const = default;
+};
+
+// What takes the keys.
+enum class EditorMode {
+    Canvas,
+    GlyphPicker,  // 16 x 16 glyphs; Enter writes the chosen one and makes it the brush
+    ColourPicker, // 16 foregrounds x 8 backgrounds
+    Question,     // "Save changes to NAME? (y/n, Esc stays)"
+};
+
+class Controller {
+  public:
+    explicit Controller(Document& doc) : doc_(doc) {}
+
+    // Acts on one key or mouse report. Mouse reports carry frame cells in
+    // key.mouse.row and .col (-1 for a pointer outside the frame).
+    Request handle(const EditorKey& key);
+    // The outcome of a Save: the editor line says "saved NAME" or why not.
+    Request saved(const std::string& name, bool ok, const std::string& why);
+    // The answer to AskName: a name, or nothing when cancelled.
+    Request named(const std::optional<std::string>& name);
+
+    EditorMode mode() const { return mode_; }
+    // The editor line's message (CP437), until the next key.
+    const std::string& message() const { return message_; }
+    void setMessage(std::string text) { message_ = std::move(text); }
+    // The question asked while in Question mode.
+    const std::string& question() const { return question_; }
+    // The pickers' choice: a glyph 0-255, or a colour pair as fg * 8 + bg.
+    int pickerChoice() const { return pickerChoice_; }
+
+    // When set, every key goes to the timeline panel's hook.
+    bool timelineFocus = false;
+    Document& document() { return doc_; }
+
+  private:
+    Request canvasKey(const EditorKey& key);
+    Request blockKey(const EditorKey& key);
+    Request floatingKey(const EditorKey& key);
+    Request mouse(const EditorKey& key);
+    Request pickerKey(const EditorKey& key);
+    Request questionKey(const EditorKey& key);
+    // Ctrl+S: a Save, or AskName when the file may not be written over.
+    Request save();
+    Request leave();
+
+    Document& doc_;
+    EditorMode mode_ = EditorMode::Canvas;
+    std::string message_;
+    std::string question_;
+    int pickerChoice_ = 0;
+    bool leaveAfterSave_ = false;
+};
+
+// Keys the canvas does not know (PgUp/PgDn, frame and timeline keys, Tab and
+// every key while timelineFocus is set): what they ask, or nothing when they
+// are no keys of the timeline's either. Defined in editor/timeline_keys.cpp.
+std::optional<Request> timelineKey(Controller& controller, Document& doc, const EditorKey& key);

@@ -1,0 +1,3 @@
+#include "editor/controller.h"
+
+std::optional<Request> timelineKey(Controller&, Document&, const EditorKey&) { return std::nullopt; }
