@@ -129,7 +129,8 @@ class TimelineKeys {
 
     void askFlipbook() {
         view_.form = Form{};
-        view_.form.title = "Flipbook: each of the " + plural(size_t(doc_.frameCount()), "frame") + " shown for";
+        view_.form.title =
+            "Flipbook: each of the " + plural(size_t(doc_.frameCount()), "frame") + " shown for";
         view_.form.fields = {{"ticks", FormField::Kind::Number, std::to_string(FLIPBOOK_TICKS), false, 10}};
         view_.dialog = TimelineView::Dialog::FlipbookTicks;
     }
@@ -196,7 +197,8 @@ class TimelineKeys {
             if (doc_.movie.cues.empty()) {
                 makeFlipbook();
             } else {
-                view_.question = "Replace the " + plural(doc_.movie.cues.size(), "cue") + " with the flipbook? (y/n)";
+                view_.question =
+                    "Replace the " + plural(doc_.movie.cues.size(), "cue") + " with the flipbook? (y/n)";
                 view_.dialog = Dialog::FlipbookReplace;
             }
             return Request{};
@@ -213,7 +215,8 @@ class TimelineKeys {
         }
         view_.dialog = Dialog::None;
         if (width != doc_.movie.width || height != doc_.movie.height || table != doc_.movie.stringTable1)
-            applyMovieEdit(doc_, std::make_unique<ValuesChanged>(width, height, std::move(table)), doc_.frame);
+            applyMovieEdit(doc_, std::make_unique<ValuesChanged>(width, height, std::move(table)),
+                           doc_.frame);
         return Request{};
     }
 
@@ -280,7 +283,8 @@ class TimelineKeys {
         case EditorKeyCode::Down: return PanelKey::SelectDown;
         case EditorKeyCode::Delete: return PanelKey::Remove;
         case EditorKeyCode::Left:
-        case EditorKeyCode::PageUp: return key.mods & MOD_ALT ? std::nullopt : std::optional(PanelKey::PlayheadBack);
+        case EditorKeyCode::PageUp:
+            return key.mods & MOD_ALT ? std::nullopt : std::optional(PanelKey::PlayheadBack);
         case EditorKeyCode::Right:
         case EditorKeyCode::PageDown:
             return key.mods & MOD_ALT ? std::nullopt : std::optional(PanelKey::PlayheadForward);

@@ -4,7 +4,9 @@
 
 namespace {
 
-void keepFrameInStore(Document& doc) { doc.frame = std::clamp(doc.frame, 0, std::max(doc.frameCount() - 1, 0)); }
+void keepFrameInStore(Document& doc) {
+    doc.frame = std::clamp(doc.frame, 0, std::max(doc.frameCount() - 1, 0));
+}
 
 constexpr Cell DIALOG_COLOURS{' ', 7, 1, 1};
 
@@ -32,8 +34,8 @@ void applyMovieEdit(Document& doc, std::unique_ptr<MovieEdit> edit, int frameAft
 const Frame& TimelineView::playheadScreen(const Document& doc) {
     // Equal history states are equal movies; the store's address is checked
     // too, as the cue index points into it.
-    bool same = shownValid_ && shownState_ == doc.history.state() && shownFrames_ == doc.movie.frames.data() &&
-                shownFrameCount_ == doc.movie.frames.size();
+    bool same = shownValid_ && shownState_ == doc.history.state() &&
+                shownFrames_ == doc.movie.frames.data() && shownFrameCount_ == doc.movie.frames.size();
     if (!same) screen_.invalidate();
     if (!same || shownTick_ != panel.playhead) {
         shown_ = screen_.screenAt(doc.movie, panel.playhead);
@@ -48,7 +50,8 @@ const Frame& TimelineView::playheadScreen(const Document& doc) {
 
 Frame canvasFrame(TimelineView& view, const Document& doc) {
     if (view.panelOpen) return view.playheadScreen(doc);
-    if (view.onionSkin && doc.frame > 0) return withOnionSkin(doc.current(), doc.movie.frames[size_t(doc.frame - 1)]);
+    if (view.onionSkin && doc.frame > 0)
+        return withOnionSkin(doc.current(), doc.movie.frames[size_t(doc.frame - 1)]);
     return doc.current();
 }
 

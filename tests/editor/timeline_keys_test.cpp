@@ -10,7 +10,9 @@
 
 namespace {
 
-EditorKey ch(char32_t c, uint8_t mods = 0) { return {EditorKeyCode::Char, c, c < 128 ? int(c) : -1, mods, {}}; }
+EditorKey ch(char32_t c, uint8_t mods = 0) {
+    return {EditorKeyCode::Char, c, c < 128 ? int(c) : -1, mods, {}};
+}
 EditorKey alt(char c) { return ch(char32_t(c), MOD_ALT); }
 EditorKey code(EditorKeyCode c, uint8_t mods = 0) { return {c, 0, -1, mods, {}}; }
 
@@ -216,11 +218,27 @@ TEST(TimelineKeysTest, UndoOfARandomMixGivesBackTheMovie) {
         Editor e;
         e.doc.movie.cues = {{0, 0, 50}};
         const MovieData original = e.doc.movie;
-        const std::vector<EditorKey> keys = {
-            alt('n'), alt('d'), alt('x'), ch('y'), code(EditorKeyCode::Left, MOD_ALT),
-            code(EditorKeyCode::Right, MOD_ALT), code(EditorKeyCode::PageUp), code(EditorKeyCode::Tab), ch('a'),
-            ch('<'), ch('>'), ch('['), ch(']'), ch('u'), ch('d'), ch('b'), code(EditorKeyCode::Delete),
-            code(EditorKeyCode::Up), code(EditorKeyCode::Down), ch('z'), ch('q')};
+        const std::vector<EditorKey> keys = {alt('n'),
+                                             alt('d'),
+                                             alt('x'),
+                                             ch('y'),
+                                             code(EditorKeyCode::Left, MOD_ALT),
+                                             code(EditorKeyCode::Right, MOD_ALT),
+                                             code(EditorKeyCode::PageUp),
+                                             code(EditorKeyCode::Tab),
+                                             ch('a'),
+                                             ch('<'),
+                                             ch('>'),
+                                             ch('['),
+                                             ch(']'),
+                                             ch('u'),
+                                             ch('d'),
+                                             ch('b'),
+                                             code(EditorKeyCode::Delete),
+                                             code(EditorKeyCode::Up),
+                                             code(EditorKeyCode::Down),
+                                             ch('z'),
+                                             ch('q')};
         for (int i = 0; i < 200; ++i) {
             e.press(keys[random() % keys.size()]);
             if (random() % 4 == 0) e.doc.write(uint8_t('a' + random() % 26));
