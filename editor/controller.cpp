@@ -1,13 +1,326 @@
 #include "editor/controller.h"
 
+namespace {
+
+using K = EditorKeyCode;
+
+// The cursor step of an arrow key, or false for any other key.
+bool arrowStep(const EditorKey& key, int& dRows, int& dCols) {
+    dRows = dCols = 0;
+    switch (key.code) {
+    case K::Up: dRows = -1; return true;
+    case K::Down: dRows = 1; return true;
+    case K::Left: dCols = -1; return true;
+    case K::Right: dCols = 1; return true;
+    default: return false;
+    }
+}
+
+// The index (0-9) of the set's glyph a key writes: F1-F10, Alt+1 ... Alt+0.
+int setGlyphKey(const EditorKey& key) {
+    if (key.mods == 0 && key.code >= K::F1 && key.code <= K::F10) return int(key.code) - int(K::F1);
+    if (key.code == K::Char && key.mods == MOD_ALT && key.ch >= '0' && key.ch <= '9')
+        return key.ch == '0' ? 9 : int(key.ch - '1');
+    return -1;
+}
+
+} // namespace
+
+std::string proposedName(const std::string& path) {
+    if (path.empty()) return "untitled.cmv";
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    // A leading dot names a hidden file, not an extension.
+    bool hasExtension = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
+    return (hasExtension ? path.substr(0, dot) : path) + ".cmv";
+}
+
 Request Controller::handle(const EditorKey& key) {
     message_.clear();
+    // Any key, and any report but a drag, ends a stroke: the button never sticks.
+    if (doc_.stroking() && !(key.code == K::Mouse && key.mouse.action == MouseAction::Drag)) doc_.endStroke();
     if (timelineFocus) return timelineKey(*this, doc_, key).value_or(Request{});
+    switch (mode_) {
+    case EditorMode::GlyphPicker:
+    case EditorMode::ColourPicker: return pickerKey(key);
+    case EditorMode::Question: return questionKey(key);
+    case EditorMode::Canvas: break;
+    }
+    if (key.code == K::Mouse) return mouse(key);
+    if (doc_.floating) return floatingKey(key);
+    if (doc_.selecting()) return blockKey(key);
     return canvasKey(key);
 }
 
-Request Controller::saved(const std::string&, bool, const std::string&) { return {}; }
-Request Controller::named(const std::optional<std::string>&) { return {}; }
 Request Controller::canvasKey(const EditorKey& key) {
+    int dRows = 0, dCols = 0;
+    if (arrowStep(key, dRows, dCols)) {
+        if (key.mods == MOD_SHIFT) doc_.startSelection();
+        if (key.mods == MOD_CTRL) {
+            // Ctrl+Up/Down step the foreground, Ctrl+Left/Right the background.
+            if (dRows)
+                doc_.stepForeground(-dRows);
+            else
+                doc_.stepBackground(dCols);
+            return {};
+        }
+        if (key.mods == 0 || key.mods == MOD_SHIFT) doc_.moveCursor(dRows, dCols);
+        return {};
+    }
+    int glyphIndex = setGlyphKey(key);
+    if (glyphIndex >= 0) {
+        doc_.brush = doc_.setGlyph(glyphIndex);
+        doc_.write(doc_.brush);
+        return {};
+    }
+    if (key.code == K::Char && key.mods == 0) {
+        if (doc_.halfBlock && key.ch == ' ') {
+            doc_.paintPixel(doc_.row * 2 + (doc_.lower ? 1 : 0), doc_.col);
+            message_ = doc_.halfBlockNote;
+        } else if (key.glyph < 0) {
+            message_ = "no CP437 glyph for that character";
+        } else {
+            doc_.write(uint8_t(key.glyph));
+        }
+        return {};
+    }
+    if (key.code == K::Char && key.mods == MOD_CTRL) {
+        switch (key.ch) {
+        case 'z':
+            if (!doc_.undo()) message_ = "nothing to undo";
+            return {};
+        case 'y':
+            if (!doc_.redo()) message_ = "nothing to redo";
+            return {};
+        case 's': return save();
+        case 'q': return leave();
+        default: break;
+        }
+    }
+    if (key.code == K::Char && key.mods == MOD_ALT) {
+        switch (key.ch) {
+        case ',': doc_.stepGlyphSet(-1); return {};
+        case '.': doc_.stepGlyphSet(+1); return {};
+        case 'g':
+            mode_ = EditorMode::GlyphPicker;
+            pickerChoice_ = doc_.brush;
+            return {};
+        case 'a':
+            mode_ = EditorMode::ColourPicker;
+            pickerChoice_ = doc_.fg * 8 + doc_.bg;
+            return {};
+        case 'u': doc_.pickUp(); return {};
+        case 'b': doc_.startSelection(); return {};
+        case 'v':
+            if (!doc_.floatClipboard()) message_ = "nothing copied yet";
+            return {};
+        case 'h':
+            doc_.toggleHalfBlock();
+            message_ = doc_.halfBlock ? "half-block mode: Space paints" : "half-block mode off";
+            return {};
+        case 's': return saveAs();
+        default: break;
+        }
+    }
+    if (key.mods == 0) {
+        switch (key.code) {
+        case K::Home: doc_.home(); return {};
+        case K::End: doc_.end(); return {};
+        case K::Enter: doc_.newline(); return {};
+        case K::Insert: doc_.insertMode = !doc_.insertMode; return {};
+        case K::Backspace: doc_.backspace(); return {};
+        case K::Delete: doc_.deleteCell(); return {};
+        case K::Escape: return leave();
+        default: break;
+        }
+    }
     return timelineKey(*this, doc_, key).value_or(Request{});
+}
+
+Request Controller::blockKey(const EditorKey& key) {
+    int dRows = 0, dCols = 0;
+    if (arrowStep(key, dRows, dCols)) {
+        if (key.mods == 0 || key.mods == MOD_SHIFT) doc_.moveCursor(dRows, dCols);
+        return {};
+    }
+    if (key.is(K::Escape)) {
+        doc_.cancelSelection();
+        return {};
+    }
+    if (key.is(K::Delete)) {
+        doc_.eraseSelection();
+        return {};
+    }
+    if (key.code != K::Char || key.mods != 0) return {};
+    switch (key.ch) {
+    case 'c': doc_.copySelection(); break;
+    case 'm': doc_.moveSelection(); break;
+    case 'f': doc_.fillSelection(); break;
+    case 'e': doc_.eraseSelection(); break;
+    case 'x': doc_.flipSelection(true); break;
+    case 'y': doc_.flipSelection(false); break;
+    default: break;
+    }
+    return {};
+}
+
+Request Controller::floatingKey(const EditorKey& key) {
+    int dRows = 0, dCols = 0;
+    if (arrowStep(key, dRows, dCols)) {
+        doc_.moveFloating(dRows, dCols);
+        return {};
+    }
+    if (key.is(K::Enter))
+        doc_.stampFloating();
+    else if (key.is(K::Escape))
+        doc_.dropFloating();
+    else if (key.isChar('t'))
+        doc_.floating->transparent = !doc_.floating->transparent;
+    return {};
+}
+
+Request Controller::mouse(const EditorKey& key) {
+    const MouseReport& m = key.mouse;
+    bool inside = m.row >= 0 && m.row < SCREEN_ROWS && m.col >= 0 && m.col < SCREEN_COLS;
+    bool selecting = doc_.selecting() || (key.mods & MOD_SHIFT);
+    if (doc_.floating) {
+        // A floating block follows the pointer; a click stamps it.
+        if (!inside) return {};
+        doc_.moveFloating(m.row - doc_.floating->row, m.col - doc_.floating->col);
+        if (m.action == MouseAction::Press && m.button == 0) doc_.stampFloating();
+        return {};
+    }
+    switch (m.action) {
+    case MouseAction::Press:
+        if (!inside) return {};
+        if (m.button == 2) {
+            doc_.pickColoursAt(m.row, m.col);
+        } else if (m.button == 0 && selecting) {
+            doc_.row = m.row;
+            doc_.col = m.col;
+            doc_.lower = false;
+            doc_.startSelection();
+        } else if (m.button == 0) {
+            doc_.row = m.row;
+            doc_.col = m.col;
+            doc_.lower = false;
+            doc_.beginStroke(m.row, m.col);
+            message_ = doc_.halfBlockNote;
+        }
+        return {};
+    case MouseAction::Drag:
+        if (m.button != 0) return {};
+        if (doc_.stroking()) {
+            if (!inside) return {};
+            doc_.strokeTo(m.row, m.col);
+            doc_.row = m.row;
+            doc_.col = m.col;
+            message_ = doc_.halfBlockNote;
+        } else if (doc_.selecting() && inside) {
+            doc_.row = m.row;
+            doc_.col = m.col;
+        }
+        return {};
+    case MouseAction::Release:
+    case MouseAction::Move: return {}; // the stroke has ended above
+    }
+    return {};
+}
+
+Request Controller::pickerKey(const EditorKey& key) {
+    int dRows = 0, dCols = 0;
+    bool glyphs = mode_ == EditorMode::GlyphPicker;
+    if (arrowStep(key, dRows, dCols) && key.mods == 0) {
+        if (glyphs) {
+            int r = (pickerChoice_ / 16 + dRows + 16) % 16, c = (pickerChoice_ % 16 + dCols + 16) % 16;
+            pickerChoice_ = r * 16 + c;
+        } else {
+            // Rows are backgrounds 0-7, columns foregrounds 0-15.
+            int f = (pickerChoice_ / 8 + dCols + 16) % 16, b = (pickerChoice_ % 8 + dRows + 8) % 8;
+            pickerChoice_ = f * 8 + b;
+        }
+        return {};
+    }
+    if (key.is(K::Escape)) {
+        mode_ = EditorMode::Canvas;
+        return {};
+    }
+    if (key.is(K::Enter)) {
+        mode_ = EditorMode::Canvas;
+        if (glyphs) {
+            doc_.brush = uint8_t(pickerChoice_);
+            doc_.write(doc_.brush);
+        } else {
+            doc_.fg = uint8_t(pickerChoice_ / 8);
+            doc_.bg = uint8_t(pickerChoice_ % 8);
+        }
+    }
+    return {};
+}
+
+void Controller::ask(std::string question, bool overwrite) {
+    mode_ = EditorMode::Question;
+    question_ = std::move(question);
+    overwriteQuestion_ = overwrite;
+}
+
+Request Controller::questionKey(const EditorKey& key) {
+    bool yes = key.isChar('y') || key.isChar('Y');
+    bool no = key.isChar('n') || key.isChar('N');
+    if (!yes && !no && !key.is(K::Escape)) return {};
+    mode_ = EditorMode::Canvas;
+    question_.clear();
+    if (overwriteQuestion_) {
+        if (yes) return Request{Request::Kind::Save, pendingName_};
+        leaveAfterSave_ = false;
+        message_ = "not saved";
+        return {};
+    }
+    if (key.is(K::Escape)) return {};
+    if (no) return Request{Request::Kind::Leave, ""};
+    leaveAfterSave_ = true;
+    return save();
+}
+
+Request Controller::save() {
+    if (doc_.pathWritable && !doc_.path.empty()) return Request{Request::Kind::Save, doc_.path};
+    return saveAs();
+}
+
+Request Controller::saveAs() { return Request{Request::Kind::AskName, proposedName(doc_.path)}; }
+
+Request Controller::named(const std::optional<std::string>& name) {
+    if (!name || name->empty()) {
+        leaveAfterSave_ = false;
+        message_ = "not saved";
+        return {};
+    }
+    pendingName_ = *name;
+    bool same = doc_.pathWritable && *name == doc_.path;
+    if (!same && exists_ && exists_(*name)) {
+        ask(*name + " exists: write over it? (y/n)", true);
+        return {};
+    }
+    return Request{Request::Kind::Save, *name};
+}
+
+Request Controller::saved(const std::string& name, bool ok, const std::string& why) {
+    if (!ok) {
+        leaveAfterSave_ = false;
+        message_ = "not saved: " + why;
+        return {};
+    }
+    doc_.path = name;
+    doc_.pathWritable = true;
+    doc_.markSaved();
+    message_ = "saved " + name;
+    if (leaveAfterSave_) return Request{Request::Kind::Leave, ""};
+    return {};
+}
+
+Request Controller::leave() {
+    if (!doc_.modified()) return Request{Request::Kind::Leave, ""};
+    ask("Save changes to " + (doc_.path.empty() ? proposedName(doc_.path) : doc_.path) + "? (y/n, Esc stays)",
+        false);
+    return {};
 }

@@ -2,6 +2,7 @@
 // side must do for it. Pure: the terminal loop (editor/editor.h) reads the
 // keys, draws, and carries the requests out.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,12 +29,15 @@ enum class EditorMode {
     Canvas,
     GlyphPicker,  // 16 x 16 glyphs; Enter writes the chosen one and makes it the brush
     ColourPicker, // 16 foregrounds x 8 backgrounds
-    Question,     // "Save changes to NAME? (y/n, Esc stays)"
+    Question,     // "Save changes to NAME? (y/n, Esc stays)", or whether to write over a file
 };
 
 class Controller {
   public:
-    explicit Controller(Document& doc) : doc_(doc) {}
+    // `exists` tells whether a file of that name exists (to ask before a
+    // save writes over one).
+    explicit Controller(Document& doc, std::function<bool(const std::string&)> exists = {})
+        : doc_(doc), exists_(std::move(exists)) {}
 
     // Acts on one key or mouse report. Mouse reports carry frame cells in
     // key.mouse.row and .col (-1 for a pointer outside the frame).
@@ -67,15 +71,26 @@ class Controller {
     Request questionKey(const EditorKey& key);
     // Ctrl+S: a Save, or AskName when the file may not be written over.
     Request save();
+    Request saveAs();
     Request leave();
+    void ask(std::string question, bool overwrite);
 
     Document& doc_;
+    std::function<bool(const std::string&)> exists_;
     EditorMode mode_ = EditorMode::Canvas;
     std::string message_;
     std::string question_;
+    // The question asks whether to write over `pendingName_` (else whether
+    // to save before leaving).
+    bool overwriteQuestion_ = false;
+    std::string pendingName_;
     int pickerChoice_ = 0;
     bool leaveAfterSave_ = false;
 };
+
+// The name a save proposes for `path`: its extension (if any) replaced by
+// ".cmv"; "untitled.cmv" for none.
+std::string proposedName(const std::string& path);
 
 // Keys the canvas does not know (PgUp/PgDn, frame and timeline keys, Tab and
 // every key while timelineFocus is set): what they ask, or nothing when they

@@ -17,6 +17,7 @@ Command commandFor(int key) {
     case '>': return Command::NextFile;
     case '<': return Command::PreviousFile;
     case 'i': return Command::Info;
+    case 'e': return Command::Edit;
     case KEY_CODE_UP:
     case KEY_CODE_DOWN:
     case KEY_CODE_PAGE_UP:

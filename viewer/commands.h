@@ -14,6 +14,7 @@ enum class Command {
     NextFile,     // >
     PreviousFile, // <
     Info,         // i
+    Edit,         // e: edit the movie from the frame shown
     Pan,          // Up, Down, Page Up, Page Down, Shift+Left, Shift+Right: move the view
 };
 

@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "viewer/commands.h"
+#include "viewer/edit.h"
 #include "viewer/info_panel.h"
 #include "viewer/name.h"
 #include "viewer/options.h"
@@ -96,6 +97,7 @@ bool handleKey(int code) {
     case Command::NextFile: stepFile(+1); break;
     case Command::PreviousFile: stepFile(-1); break;
     case Command::Info: infoShown = true; break;
+    case Command::Edit: editShownMovie(movie, currentFrame, playlist.opened()); break;
     case Command::Pan: panForKey(key, terminalRows(), terminalCols()); break;
     case Command::None: break;
     }
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
         prepareViewer({argv + 1, argv + argc}, movie, playlist, probeSurroundings, stdout, stderr);
     if (start.exitStatus >= 0) return start.exitStatus;
     importSettings = start.settings;
+    if (!start.edit.empty()) return editFile(start.edit, start.settings);
     statusMessage = statusLineMessage(start.message);
     initScreen();
     installStopSignals();

@@ -14,6 +14,7 @@
 namespace {
 
 const char* const HELP_TEXT = R"(usage: cellcine [OPTIONS] [FILE...]
+       cellcine --edit FILE
 
 Shows each FILE full screen, on its first frame: a character-cell movie
 (.cmv), ANSI art (.ans .asc .diz .nfo .ice), an asciicast (.cast) or ttyrec
@@ -36,6 +37,8 @@ options:
       --wrap pc|terminal   how art wraps at column 80 (default: its own signs)
       --baud N             replay art as it arrives at N bits per second
       --idle-limit SECONDS|none   cap every pause of a recording
+      --edit FILE  edit FILE (any kind above; a new movie when it does not
+                   exist) in the editor; see the manual for its keys
   -h, --help       show this help and end
   -V, --version    show the version and end
 
@@ -44,6 +47,8 @@ keys:
   Home End         first / last frame
   > <              next / previous file of the list
   i                information on the file, until the next key
+  e                edit the movie from the frame shown; leaving the editor
+                   comes back here, showing the edited movie
   g                open a file: type its name (Tab completes), then Enter
                    (ESC cancels)
   p                play the timeline; Enter, space, ESC or q skips to its end
@@ -183,7 +188,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 else
                     line.action = name == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
             } else if (name == "--hold" || name == "--wrap" || name == "--baud" || name == "--idle-limit" ||
-                       name == "--speed" || name == "--start") {
+                       name == "--speed" || name == "--start" || name == "--edit") {
                 std::string value;
                 if (eq != std::string::npos)
                     value = arg.substr(eq + 1);
@@ -191,7 +196,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                     value = args[++at];
                 else
                     return usage("option '" + name + "' needs a value");
-                if (name == "--speed") {
+                if (name == "--edit") {
+                    if (value.empty()) return usage("--edit needs a FILE");
+                    if (!line.edit.empty()) return usage("--edit takes one FILE");
+                    line.edit = value;
+                } else if (name == "--speed") {
                     if (!parseSpeed(value, line.playback.speed))
                         return usage("--speed '" + value + "' is not a speed from 1/8 (0.125) to 16");
                 } else if (name == "--start") {
@@ -220,6 +229,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (line.action != CommandLine::Action::View) return line;
     }
     if (line.play && line.files.empty()) return usage("--play needs a FILE");
+    if (!line.edit.empty() && (line.play || !line.files.empty()))
+        return usage("--edit takes one FILE and no --play");
     return line;
 }
 
@@ -255,6 +266,7 @@ ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, P
     case CommandLine::Action::View: break;
     }
 
+    start.edit = line.edit;
     if (!line.files.empty()) {
         list.build(line.files);
         if (!list.openFrom(target, 0, +1, line.settings, start.message)) {

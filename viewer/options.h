@@ -22,6 +22,7 @@ struct CommandLine {
     enum class Action { View, Help, Version, Usage };
     Action action = Action::View;
     bool play = false;
+    std::string edit;               // --edit FILE: the file to edit
     PlaybackOptions playback;       // --speed, --start, --loop (with --play, the whole list again and again)
     std::vector<std::string> files; // files and folders, in order; none: no movie named
     ImportSettings settings;        // how art and recordings are made into movies
@@ -30,7 +31,8 @@ struct CommandLine {
 
 // Parses the arguments after the program name: [-p|--play] [--speed X]
 // [--start T|Ns] [--loop] [--hold TICKS] [--wrap pc|terminal] [--baud N]
-// [--idle-limit SECONDS|none] [-h|--help] [-V|--version] [--] [FILE...].
+// [--idle-limit SECONDS|none] [-h|--help] [-V|--version] [--] [FILE...], or
+// --edit FILE (with the import options) alone.
 // Short options may be bundled ("-pV"); a value follows its option as the
 // next argument or after "=". Help and version win over anything after them;
 // an unknown option, a bad or missing value, an empty FILE or --play without
@@ -68,6 +70,7 @@ struct ViewerStart {
     bool play = false;
     PlaybackOptions playback;
     bool keyboard = true; // false: standard input is not a terminal, read no keys
+    std::string edit;     // --edit FILE: edit FILE instead of viewing
     ImportSettings settings;
     std::string message; // for the status line: the first file's warnings, or a failure before it
 };

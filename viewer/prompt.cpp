@@ -83,12 +83,13 @@ Entry readName(NameEditor& editor) {
 
 // Line input is the one place outside the terminal driver that calls curses:
 // it switches the keypad's mode.
-std::optional<std::string> promptForName() {
+std::optional<std::string> promptForName(const std::string& initial) {
     // Keypad mode off puts the terminal's keypad back in numeric mode, so its
     // digits, "." and Enter type plain characters into the name.
     keypad(stdscr, FALSE);
 
     NameEditor editor(MAX_TYPED_NAME);
+    editor.setText(initial);
     Entry entry = readName(editor);
 
     hideTextCursor();

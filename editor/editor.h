@@ -1,0 +1,24 @@
+// The editor on the terminal: reads keys and mouse reports, lets the
+// controller act on them, draws, and carries out what it asks: saving,
+// asking for a name, leaving. Curses must have been started.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "editor/document.h"
+
+// What the program around the editor lends it.
+struct EditorHooks {
+    // Asks for a file name, proposing `proposal`, with the load prompt's
+    // editing and Tab completion; nothing when cancelled.
+    std::function<std::optional<std::string>(const std::string& proposal)> askName;
+    // Plays the movie (a preview), returning to the editor afterwards.
+    std::function<void(Document&)> preview;
+};
+
+// Edits `doc` until it is left, or until a signal or a hang-up ends the
+// program. Ended with unsaved changes, it writes them to a recovery file,
+// restores the terminal and names that file on standard error. The
+// terminal's modes are the viewer's again on return.
+void runEditor(Document& doc, const EditorHooks& hooks);

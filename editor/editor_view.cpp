@@ -1,0 +1,201 @@
+#include "editor/editor_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+
+#include "screen/cp437.h"
+#include "screen/layout.h"
+
+namespace {
+
+constexpr int GLYPH_BOX_TOP = 3, GLYPH_BOX_LEFT = 31;   // 18 x 18: 16 x 16 glyphs in a border
+constexpr int COLOUR_BOX_TOP = 7, COLOUR_BOX_LEFT = 15; // 10 x 50: 8 rows of 16 colours, 3 cells each
+constexpr Cell BOX{' ', 7, 1, 1};
+
+void put(Frame& f, int r, int c, const Cell& cell) {
+    if (r >= 0 && r < SCREEN_ROWS && c >= 0 && c < SCREEN_COLS) f.at(r, c) = cell;
+}
+
+void putText(Frame& f, int r, int c, const std::string& text, Cell look) {
+    for (char ch : text) {
+        look.ch = uint8_t(ch);
+        put(f, r, c++, look);
+    }
+}
+
+// A single-line box with its title in the top border.
+void drawBox(Frame& f, int top, int left, int rows, int cols, const std::string& title) {
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            bool edgeRow = r == 0 || r == rows - 1, edgeCol = c == 0 || c == cols - 1;
+            uint8_t ch = ' ';
+            if (edgeRow && edgeCol)
+                ch = r == 0 ? (c == 0 ? 218 : 191) : (c == 0 ? 192 : 217);
+            else if (edgeRow)
+                ch = 196;
+            else if (edgeCol)
+                ch = 179;
+            Cell cell = BOX;
+            cell.ch = ch;
+            put(f, top + r, left + c, cell);
+        }
+    putText(f, top, left + 2, title, BOX);
+}
+
+Cell swapped(const Cell& c) { return Cell{c.ch, uint8_t(c.bg & 7), uint8_t(c.fg & 7), 0}; }
+
+Cell swatch(uint8_t colour) {
+    return Cell{219, uint8_t(colour & 7), EDITOR_LINE_CELL.bg, uint8_t(colour >= 8)};
+}
+
+} // namespace
+
+std::string editorText(const std::string& text) {
+    std::string out;
+    std::mbstate_t state{};
+    for (size_t i = 0; i < text.size();) {
+        wchar_t wc = 0;
+        size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+        if (n == 0) n = 1;
+        if (n == size_t(-1) || n == size_t(-2)) {
+            out += '?';
+            state = {};
+            ++i;
+            continue;
+        }
+        int b = wc >= 0x20 && wc != 0x7F ? cp437FromUnicode(char32_t(wc)) : -1;
+        out += b >= 0x20 ? char(b) : '?';
+        i += n;
+    }
+    return out;
+}
+
+void drawEditorScreen(const Document& doc, const Controller& controller, Frame& screen) {
+    screen = doc.current();
+    if (doc.selecting()) {
+        Rect r = doc.selection();
+        for (int y = r.top; y <= r.bottom; ++y)
+            for (int x = r.left; x <= r.right; ++x) screen.at(y, x) = swapped(screen.at(y, x));
+    }
+    if (doc.floating) {
+        const FloatingBlock& f = *doc.floating;
+        for (int y = 0; y < f.block.rows; ++y)
+            for (int x = 0; x < f.block.cols; ++x) {
+                const Cell& c = f.block.at(y, x);
+                if (f.transparent && (c.ch == ' ' || c.ch == 0)) continue;
+                put(screen, f.row + y, f.col + x, c);
+            }
+    }
+    int choice = controller.pickerChoice();
+    if (controller.mode() == EditorMode::GlyphPicker) {
+        char title[16];
+        std::snprintf(title, sizeof title, " glyph %d ", choice);
+        drawBox(screen, GLYPH_BOX_TOP, GLYPH_BOX_LEFT, 18, 18, title);
+        for (int g = 0; g < 256; ++g) {
+            Cell c{uint8_t(g), 7, 0, 0};
+            if (g == choice) c = Cell{uint8_t(g), 0, 7, 0};
+            put(screen, GLYPH_BOX_TOP + 1 + g / 16, GLYPH_BOX_LEFT + 1 + g % 16, c);
+        }
+    } else if (controller.mode() == EditorMode::ColourPicker) {
+        char title[24];
+        std::snprintf(title, sizeof title, " colour %d on %d ", choice / 8, choice % 8);
+        drawBox(screen, COLOUR_BOX_TOP, COLOUR_BOX_LEFT, 10, 50, title);
+        for (int f = 0; f < 16; ++f)
+            for (int b = 0; b < 8; ++b) {
+                bool chosen = f * 8 + b == choice;
+                Cell c{' ', uint8_t(f & 7), uint8_t(b), uint8_t(f >= 8)};
+                int r = COLOUR_BOX_TOP + 1 + b, x = COLOUR_BOX_LEFT + 1 + f * 3;
+                c.ch = chosen ? '[' : ' ';
+                put(screen, r, x, c);
+                c.ch = 254;
+                put(screen, r, x + 1, c);
+                c.ch = chosen ? ']' : ' ';
+                put(screen, r, x + 2, c);
+            }
+    }
+}
+
+std::vector<Cell> editorLine(const Document& doc, const Controller& controller, int width) {
+    std::vector<Cell> line(size_t(std::max(width, 0)), EDITOR_LINE_CELL);
+    size_t at = 0;
+    auto text = [&](const std::string& s) {
+        for (char ch : s) {
+            if (at >= line.size()) return;
+            line[at++].ch = uint8_t(ch);
+        }
+    };
+    auto cell = [&](const Cell& c) {
+        if (at < line.size()) line[at++] = c;
+    };
+    if (controller.mode() == EditorMode::Question) {
+        text(" " + editorText(controller.question()));
+        return line;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%c%3d,%-2d%s ", doc.modified() ? '*' : ' ', doc.col + 1, doc.row + 1,
+                  doc.halfBlock ? (doc.lower ? "v" : "^") : " ");
+    text(buf);
+    cell(swatch(doc.fg));
+    cell(swatch(doc.bg));
+    std::snprintf(buf, sizeof buf, " %2d/%d ", doc.fg, doc.bg);
+    text(buf);
+    if (!controller.message().empty()) {
+        text(" " + editorText(controller.message()));
+        return line;
+    }
+    std::snprintf(buf, sizeof buf, " %2d ", doc.glyphSetIndex + 1);
+    text(buf);
+    for (uint8_t g : glyphSet(doc.glyphSetIndex)) text(std::string(1, char(g)));
+    std::snprintf(buf, sizeof buf, "  %s%s  frame %d of %d", doc.insertMode ? "ins" : "ovr",
+                  doc.halfBlock ? " half" : "", doc.frame + 1, doc.frameCount());
+    text(buf);
+    if (doc.selecting())
+        text("  block: c m f e x y, Esc");
+    else if (doc.floating)
+        text(doc.floating->transparent ? "  Enter stamps (t: opaque)" : "  Enter stamps (t: clear)");
+    return line;
+}
+
+void composeEditor(const Document& doc, const Controller& controller, int termRows, int termCols,
+                   Frame& screen, Canvas& out, int& cursorRow, int& cursorCol) {
+    cursorRow = doc.row;
+    cursorCol = doc.col;
+    int choice = controller.pickerChoice();
+    if (controller.mode() == EditorMode::GlyphPicker) {
+        cursorRow = GLYPH_BOX_TOP + 1 + choice / 16;
+        cursorCol = GLYPH_BOX_LEFT + 1 + choice % 16;
+    } else if (controller.mode() == EditorMode::ColourPicker) {
+        cursorRow = COLOUR_BOX_TOP + 1 + choice % 8;
+        cursorCol = COLOUR_BOX_LEFT + 2 + choice / 8 * 3;
+    }
+    bool spare = spareRowsBelow(termRows) > 0;
+    // Keeps the cursor in the window, away from a row the line covers.
+    ScreenWindow w = screenWindow(termRows, termCols);
+    int margin = !spare && w.rows > 1 ? 1 : 0;
+    int visibleRows = std::max(w.rows - margin, 1);
+    if (cursorRow < w.row)
+        panBy(cursorRow - w.row, 0, termRows, termCols);
+    else if (cursorRow >= w.row + visibleRows)
+        panBy(cursorRow - (w.row + visibleRows - 1), 0, termRows, termCols);
+    if (cursorCol < w.col)
+        panBy(0, cursorCol - w.col, termRows, termCols);
+    else if (cursorCol >= w.col + w.cols)
+        panBy(0, cursorCol - (w.col + w.cols - 1), termRows, termCols);
+    w = screenWindow(termRows, termCols);
+
+    drawEditorScreen(doc, controller, screen);
+    composeScreen(screen, termRows, termCols, out);
+    if (out.rows == 0 || out.cols == 0) return;
+    int lineRow;
+    if (spare) {
+        lineRow = w.termTop + SCREEN_ROWS;
+    } else {
+        int top = w.termTop, bottom = w.termTop + w.rows - 1;
+        int cursorTerm = w.termTop + cursorRow - w.row;
+        lineRow = cursorTerm == bottom ? top : bottom;
+    }
+    int left = out.cols >= SCREEN_COLS ? w.termLeft : 0;
+    std::vector<Cell> line = editorLine(doc, controller, std::min(SCREEN_COLS, out.cols - left));
+    for (size_t c = 0; c < line.size(); ++c) out.at(lineRow, left + int(c)) = line[c];
+}

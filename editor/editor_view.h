@@ -1,0 +1,33 @@
+// The editor's picture, drawn by pure functions: the frame with the
+// selection, the floating block and an open picker over it, the editor line,
+// and where both go on a terminal of any size.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "editor/controller.h"
+#include "screen/canvas.h"
+
+// The editor line's colours: light grey on blue.
+inline constexpr Cell EDITOR_LINE_CELL{' ', 7, 1, 0};
+
+// Draws the current frame into `screen` with the selection (colours
+// swapped), the floating block and any open picker over it.
+void drawEditorScreen(const Document& doc, const Controller& controller, Frame& screen);
+// The editor line, `width` cells: an unsaved-changes mark, the cursor's
+// column and row (from 1), the colours as swatches and numbers, the glyph
+// set and its glyphs, insert or overwrite, half-block mode, "frame k of n";
+// a message in place of the set and what follows it, a question in place
+// of everything.
+std::vector<Cell> editorLine(const Document& doc, const Controller& controller, int width);
+// Text in the locale's encoding as CP437 bytes: a character without a
+// glyph, a control character or an invalid byte as "?".
+std::string editorText(const std::string& text);
+
+// The whole terminal picture for a terminal of termRows x termCols: the
+// view panned to keep the cursor visible, the frame at the layout's place,
+// the editor line on a spare row below it, else over the shown screen's top
+// or bottom row, whichever the cursor is not on. Sets the buffer cell the
+// terminal's cursor belongs at.
+void composeEditor(const Document& doc, const Controller& controller, int termRows, int termCols,
+                   Frame& screen, Canvas& out, int& cursorRow, int& cursorCol);

@@ -1,0 +1,95 @@
+#include "editor/files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor/controller.h"
+#include "editor/document.h"
+#include "import/recognise.h"
+#include "movie/writer.h"
+#include "platform/file.h"
+
+namespace {
+
+// Creates `name` exclusively and writes `bytes` to it, synced; false with errno set.
+bool writeNew(const std::string& name, const std::string& bytes) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(name.c_str());
+            errno = err;
+            return false;
+        }
+        done += size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int err = errno;
+        ::unlink(name.c_str());
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool openForEditing(const std::string& path, const ImportSettings& settings, EditorOpen& out,
+                    std::string& why) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        out.movie = Document::blankMovie();
+        out.writable = true;
+        out.created = true;
+        return true;
+    }
+    ImportResult result;
+    Recognition recognition;
+    if (!importRecognised(path, settings, result, recognition)) {
+        why = result.error;
+        return false;
+    }
+    out.movie = std::move(result.movie);
+    out.writable = recognition.kind == SourceKind::Movie;
+    out.created = false;
+    return true;
+}
+
+bool saveMovie(const MovieData& movie, const std::string& path, std::string& why) {
+    return writeFileAtomically(path, serializeMovie(movie), &why);
+}
+
+std::string recoveryName(const std::string& path, int attempt) {
+    std::string base = path.empty() ? "untitled.cmv" : proposedName(path);
+    base.resize(base.size() - 4); // ".cmv"
+    base += ".recovered";
+    if (attempt > 1) base += "." + std::to_string(attempt);
+    return base + ".cmv";
+}
+
+std::string writeRecovery(const MovieData& movie, const std::string& path, std::string& why) {
+    std::string bytes = serializeMovie(movie);
+    std::string fallback = path.empty() ? "untitled" : path.substr(path.rfind('/') + 1);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
+    int firstError = 0;
+    for (const std::string& where : {path, tmpDir + "/" + fallback}) {
+        for (int attempt = 1; attempt <= 1000; ++attempt) {
+            std::string name = recoveryName(where, attempt);
+            if (writeNew(name, bytes)) return name;
+            if (errno == EEXIST) continue;
+            if (!firstError) firstError = errno;
+            break;
+        }
+    }
+    why = errnoReason(firstError ? firstError : EEXIST);
+    return "";
+}

@@ -1,0 +1,110 @@
+#include "screen/editor_terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <curses.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "screen/terminal.h"
+
+namespace {
+
+constexpr char MOUSE_ON[] = "\033[?1002h\033[?1006h";
+constexpr char MOUSE_OFF[] = "\033[?1006l\033[?1002l";
+
+bool active = false;
+int editorIn = -1;
+volatile sig_atomic_t editorOut = -1;
+cc_t savedSuspend = 0;
+bool suspendSaved = false;
+struct sigaction cursesStop {};
+
+// Async-signal-safe: a plain write, retried only when interrupted.
+void writeRaw(const char* s) {
+    int fd = editorOut;
+    if (fd < 0) return;
+    size_t n = std::strlen(s);
+    while (n > 0) {
+        ssize_t w = ::write(fd, s, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        s += w;
+        n -= size_t(w);
+    }
+}
+
+// A suspend by signal (the suspend character is off): mouse reports off
+// while stopped, then curses' own handler, which returns once resumed.
+void onStop(int sig, siginfo_t* info, void* context) {
+    writeRaw(MOUSE_OFF);
+    if (cursesStop.sa_flags & SA_SIGINFO) {
+        if (cursesStop.sa_sigaction) cursesStop.sa_sigaction(sig, info, context);
+    } else if (cursesStop.sa_handler == SIG_DFL) {
+        signal(SIGTSTP, SIG_DFL);
+        raise(SIGTSTP);
+    } else if (cursesStop.sa_handler != SIG_IGN) {
+        cursesStop.sa_handler(sig);
+    }
+    writeRaw(MOUSE_ON);
+}
+
+void setSuspendChar(bool off) {
+    termios modes{};
+    if (editorIn < 0 || tcgetattr(editorIn, &modes) != 0) return;
+    if (off) {
+        savedSuspend = modes.c_cc[VSUSP];
+        suspendSaved = true;
+        modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    } else if (suspendSaved) {
+        modes.c_cc[VSUSP] = savedSuspend;
+    }
+    tcsetattr(editorIn, TCSANOW, &modes);
+    // Curses re-applies its saved program modes after a suspend.
+    def_prog_mode();
+}
+
+} // namespace
+
+void startEditorInput(int inFd, int outFd) {
+    if (active) return;
+    active = true;
+    editorIn = inFd;
+    editorOut = outFd;
+    keypad(stdscr, FALSE);
+    setSuspendChar(true);
+    struct sigaction mine {};
+    mine.sa_sigaction = onStop;
+    mine.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&mine.sa_mask);
+    sigaction(SIGTSTP, &mine, &cursesStop);
+    writeRaw(MOUSE_ON);
+}
+
+void endEditorInput() {
+    if (!active) return;
+    active = false;
+    writeRaw(MOUSE_OFF);
+    sigaction(SIGTSTP, &cursesStop, nullptr);
+    setSuspendChar(false);
+    keypad(stdscr, TRUE);
+    editorOut = -1;
+}
+
+int readEditorInput(int timeoutMs) {
+    wtimeout(stdscr, timeoutMs);
+    int c = wgetch(stdscr);
+    nodelay(stdscr, TRUE);
+    if (c == ERR) {
+        terminalHungUp();
+        return -1;
+    }
+    if (c == KEY_RESIZE) {
+        // The terminal's picture is lost or cut; curses' own windows must
+        // not be refreshed over the next one.
+        forgetFlushedScreen();
+        untouchwin(stdscr);
+    }
+    return c;
+}
