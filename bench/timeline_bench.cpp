@@ -14,6 +14,7 @@
 #include <random>
 
 #include "editor/controller.h"
+#include "editor/editor_view.h"
 #include "editor/frames.h"
 #include "screen/layout.h"
 #include "screen/render.h"
@@ -65,14 +66,12 @@ const TerminalCaps& caps() {
 }
 
 // The terminal picture with the panel open, as bytes for the terminal.
-void redraw(Document& doc, TimelineView& view, Renderer& renderer, Canvas& screen, Canvas& picture,
-            std::string& bytes) {
-    composeScreen(canvasFrame(view, doc), canvasRows(view, TERM_ROWS), TERM_COLS, screen);
-    picture.reset(TERM_ROWS, TERM_COLS);
-    for (int r = 0; r < screen.rows; ++r)
-        for (int c = 0; c < screen.cols; ++c) picture.at(r, c) = screen.at(r, c);
+void redraw(Document& doc, Controller& controller, Renderer& renderer, Canvas& picture, std::string& bytes) {
+    const TimelineView& view = controller.timeline;
+    Frame screen;
     int row = 0, col = 0;
-    drawTimelineOverlay(view, doc, picture, row, col);
+    composeEditor(doc, controller, canvasRows(view, TERM_ROWS), TERM_COLS, screen, picture, row, col);
+    overlayTimeline(view, doc, TERM_ROWS, TERM_COLS, picture);
     bytes.clear();
     renderer.render(picture, bytes);
     benchmark::DoNotOptimize(bytes.data());
@@ -84,13 +83,13 @@ void BM_PlayheadRedraw(benchmark::State& state) {
     Controller controller(doc);
     controller.handle({EditorKeyCode::Tab, 0, -1, 0, {}});
     Renderer renderer(caps());
-    Canvas screen, picture;
+    Canvas picture;
     std::string bytes;
     int64_t last = lastPlayheadTick(doc.movie);
     for (auto _ : state) {
         controller.timeline.panel.playhead = (controller.timeline.panel.playhead + 7919) % last;
         controller.handle({EditorKeyCode::Right, 0, -1, 0, {}});
-        redraw(doc, controller.timeline, renderer, screen, picture, bytes);
+        redraw(doc, controller, renderer, picture, bytes);
     }
 }
 BENCHMARK(BM_PlayheadRedraw)->Unit(benchmark::kMillisecond);
@@ -103,11 +102,11 @@ void BM_CueEditRedraw(benchmark::State& state) {
     controller.handle({EditorKeyCode::Tab, 0, -1, 0, {}});
     controller.timeline.panel.playhead = 50000;
     Renderer renderer(caps());
-    Canvas screen, picture;
+    Canvas picture;
     std::string bytes;
     for (auto _ : state) {
         controller.handle({EditorKeyCode::Char, ']', ']', 0, {}});
-        redraw(doc, controller.timeline, renderer, screen, picture, bytes);
+        redraw(doc, controller, renderer, picture, bytes);
     }
 }
 BENCHMARK(BM_CueEditRedraw)->Unit(benchmark::kMillisecond);

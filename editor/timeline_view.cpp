@@ -31,7 +31,7 @@ void applyMovieEdit(Document& doc, std::unique_ptr<MovieEdit> edit, int frameAft
     doc.history.close(doc.place());
 }
 
-const Frame& TimelineView::playheadScreen(const Document& doc) {
+const Frame& TimelineView::playheadScreen(const Document& doc) const {
     // Equal history states are equal movies; the store's address is checked
     // too, as the cue index points into it.
     bool same = shownValid_ && shownState_ == doc.history.state() &&
@@ -48,8 +48,14 @@ const Frame& TimelineView::playheadScreen(const Document& doc) {
     return shown_;
 }
 
-Frame canvasFrame(TimelineView& view, const Document& doc) {
-    if (view.panelOpen) return view.playheadScreen(doc);
+Frame canvasFrame(const TimelineView& view, const Document& doc) {
+    if (view.panelOpen) {
+        Frame shown = view.playheadScreen(doc);
+        Cell& c = shown.at(doc.row, doc.col);
+        c = {c.ch, c.bg, uint8_t(c.fg & 7), 0};
+        if (c.fg == c.bg) c.fg = uint8_t(7 - c.bg);
+        return shown;
+    }
     if (view.onionSkin && doc.frame > 0)
         return withOnionSkin(doc.current(), doc.movie.frames[size_t(doc.frame - 1)]);
     return doc.current();
@@ -61,37 +67,35 @@ int canvasRows(const TimelineView& view, int termRows) {
     return place.wholeTerminal() ? 0 : place.top;
 }
 
-bool drawTimelineOverlay(TimelineView& view, const Document& doc, Canvas& terminal, int& row, int& col) {
-    bool cursor = false;
-    if (view.panelOpen) {
-        int formCol = drawTimelinePanel(doc.movie, view.panel, terminal, panelPlace(terminal.rows));
-        if (formCol >= 0) {
-            row = panelPlace(terminal.rows).top;
-            col = formCol;
-            cursor = true;
-        }
+bool overlayTimeline(const TimelineView& view, const Document& doc, int termRows, int termCols,
+                     Canvas& picture) {
+    if (picture.rows != termRows || picture.cols != termCols) {
+        Canvas whole;
+        whole.reset(termRows, termCols);
+        for (int r = 0; r < std::min(picture.rows, whole.rows); ++r)
+            for (int c = 0; c < std::min(picture.cols, whole.cols); ++c) whole.at(r, c) = picture.at(r, c);
+        picture = std::move(whole);
     }
-    int last = terminal.rows - 1;
-    if (last < 0) return cursor;
+    bool hide = view.panelOpen;
+    if (view.panelOpen) drawTimelinePanel(doc.movie, view.panel, picture, panelPlace(termRows));
+    int last = picture.rows - 1;
+    if (last < 0) return hide;
     switch (view.dialog) {
     case TimelineView::Dialog::None: break;
     case TimelineView::Dialog::FlipbookTicks:
     case TimelineView::Dialog::Values:
-        row = last;
-        col = drawForm(view.form, terminal, last);
-        cursor = true;
+        drawForm(view.form, picture, last);
+        hide = true;
         break;
     case TimelineView::Dialog::DeleteFrame:
     case TimelineView::Dialog::FlipbookReplace:
-        for (int c = 0; c < terminal.cols; ++c) terminal.at(last, c) = DIALOG_COLOURS;
-        for (size_t i = 0; i < view.question.size() && int(i) < terminal.cols; ++i)
-            terminal.at(last, int(i)).ch = uint8_t(view.question[i]);
-        row = last;
-        col = std::min(int(view.question.size()), std::max(terminal.cols - 1, 0));
-        cursor = true;
+        for (int c = 0; c < picture.cols; ++c) picture.at(last, c) = DIALOG_COLOURS;
+        for (size_t i = 0; i < view.question.size() && int(i) < picture.cols; ++i)
+            picture.at(last, int(i)).ch = uint8_t(view.question[i]);
+        hide = true;
         break;
     }
-    return cursor;
+    return hide;
 }
 
 void returnFromPreview(TimelineView& view, const Document& doc, int64_t tick) {

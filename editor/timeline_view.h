@@ -33,7 +33,8 @@ void applyMovieEdit(Document& doc, std::unique_ptr<MovieEdit> edit, int frameAft
 struct TimelineView {
     bool panelOpen = false;
     bool onionSkin = false;
-    TimelinePanel panel;
+    // Drawing scrolls the table, so the panel is drawn through a const view.
+    mutable TimelinePanel panel;
 
     // A question or form of the timeline's, taking every key while open.
     enum class Dialog { None, DeleteFrame, FlipbookTicks, FlipbookReplace, Values };
@@ -46,32 +47,36 @@ struct TimelineView {
     bool takesKeys() const { return panelOpen || dialog != Dialog::None; }
 
     // The screen at the playhead, kept while the movie is unchanged.
-    const Frame& playheadScreen(const Document& doc);
+    const Frame& playheadScreen(const Document& doc) const;
 
   private:
-    PlayheadScreen screen_;
-    Frame shown_{};
-    bool shownValid_ = false;
-    uint32_t shownState_ = 0;
-    const Frame* shownFrames_ = nullptr;
-    size_t shownFrameCount_ = 0;
-    int64_t shownTick_ = 0;
+    // A cache: drawing reads the view through a const reference.
+    mutable PlayheadScreen screen_;
+    mutable Frame shown_{};
+    mutable bool shownValid_ = false;
+    mutable uint32_t shownState_ = 0;
+    mutable const Frame* shownFrames_ = nullptr;
+    mutable size_t shownFrameCount_ = 0;
+    mutable int64_t shownTick_ = 0;
 };
 
-// The frame the canvas shows: the screen at the playhead while the panel is
-// open; otherwise the current frame, under the onion skin when it is on and
-// there is a frame before it.
-Frame canvasFrame(TimelineView& view, const Document& doc);
+// The frame the canvas shows: while the panel is open, the screen at the
+// playhead with the cursor's cell in swapped colours (the terminal's cursor
+// is then in the panel); otherwise the current frame, under the onion skin
+// when it is on and there is a frame before it.
+Frame canvasFrame(const TimelineView& view, const Document& doc);
 
 // The terminal rows the screen and the editor line get: those above the
-// panel while it is open below them, else all of them.
+// panel while it is open below them, none when it takes the whole terminal,
+// else all of them.
 int canvasRows(const TimelineView& view, int termRows);
 
-// Draws the panel and any question or form of the timeline's over the
-// terminal picture `terminal` (a form or question on its last row). Sets
-// (row, col) to where the terminal's cursor goes and returns true when a
-// form or question wants it there.
-bool drawTimelineOverlay(TimelineView& view, const Document& doc, Canvas& terminal, int& row, int& col);
+// Completes the terminal picture `picture`, drawn for canvasRows rows, to
+// termRows x termCols: the panel below, and any question or form of the
+// timeline's on the last row. Returns true when the terminal's cursor is to
+// be hidden (the panel or a question has the keys).
+bool overlayTimeline(const TimelineView& view, const Document& doc, int termRows, int termCols,
+                     Canvas& picture);
 
 // After a preview that started at the playhead: the playhead at the tick the
 // preview reached, and the canvas shows it.

@@ -1,6 +1,7 @@
 #include "viewer/player.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
         }
         // Keypad keys type what they bear, but keypad Enter is no skip key.
         int typed = translateKeypadKey(code);
+        if (!quit_ && (typed == 27 || typed == 'q')) quitTick_ = state_.tick;
         quit_ = quit_ || typed == 27 || typed == 'q';
         return typed == '\n' ? code : typed;
     }
@@ -43,6 +45,8 @@ class TerminalPlaybackIo final : public PlaybackIo {
     bool stopRequested() override { return stopSignal() != 0; }
     // Whether ESC or "q" was pressed.
     bool quit() const { return quit_; }
+    // The tick on screen when ESC or "q" was pressed, else the last one shown.
+    int64_t tickReached() const { return quit_ ? quitTick_ : state_.tick; }
 
   private:
     // The progress line as the terminal shows it now: empty when it has no
@@ -82,14 +86,29 @@ class TerminalPlaybackIo final : public PlaybackIo {
     bool bufferChanged_ = false;
     std::string shown_;
     bool quit_ = false;
+    int64_t quitTick_ = 0;
 };
 
 } // namespace
 
-bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard) {
+bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard, int64_t* tickReached) {
     // Playback polls the keyboard once a tick and must never block there.
     setNoDelay(true);
     TerminalPlaybackIo io(keyboard);
     movie.play(io, options);
+    if (tickReached) *tickReached = io.tickReached();
     return io.quit();
+}
+
+int64_t previewOnTerminal(const MovieData& data, int64_t startTick) {
+    auto shown = std::make_unique<Movie>();
+    MovieData copy = data;
+    copy.frameCount = int32_t(copy.frames.size());
+    shown->take(std::move(copy));
+    setLinesBelow({});
+    clearScreen();
+    int64_t reached = startTick;
+    playOnTerminal(*shown, PlaybackOptions{1, startTick, false}, true, &reached);
+    setLinesBelow({});
+    return reached;
 }
