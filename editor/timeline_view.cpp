@@ -52,8 +52,7 @@ Frame canvasFrame(const TimelineView& view, const Document& doc) {
     if (view.panelOpen) {
         Frame shown = view.playheadScreen(doc);
         Cell& c = shown.at(doc.row, doc.col);
-        c = {c.ch, c.bg, uint8_t(c.fg & 7), 0};
-        if (c.fg == c.bg) c.fg = uint8_t(7 - c.bg);
+        c = c.fg == c.bg ? Cell{c.ch, 0, 7, 0} : Cell{c.ch, c.bg, uint8_t(c.fg & 7), 0};
         return shown;
     }
     if (view.onionSkin && doc.frame > 0)
