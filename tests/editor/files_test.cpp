@@ -1,0 +1,95 @@
+// The editor's files: what opens for editing and whether a save may write
+// there, a failed save leaving the file as it was, and recovery files that
+// never write over anything.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor/document.h"
+#include "editor/files.h"
+#include "movie/writer.h"
+#include "platform/file.h"
+#include "tests/support/movie_files.h"
+
+namespace {
+
+TEST(EditorFilesTest, OpensEveryKindAndWritesOnlyOverMovies) {
+    TempDir dir;
+    MovieData sample = sampleMovie(3, 80, 25, 7);
+    writeWholeFile(dir.path("m.cmv"), serializeMovie(sample));
+    writeWholeFile(dir.path("art.ans"), "\x1b[1;31mHello\r\n");
+    writeWholeFile(dir.path("bad.cmv"), "not a movie");
+    EditorOpen opened;
+    std::string why;
+
+    ASSERT_TRUE(openForEditing(dir.path("m.cmv"), {}, opened, why)) << why;
+    EXPECT_TRUE(opened.writable);
+    EXPECT_FALSE(opened.created);
+    EXPECT_EQ(serializeMovie(opened.movie), serializeMovie(sample)); // every byte as read
+
+    ASSERT_TRUE(openForEditing(dir.path("art.ans"), {}, opened, why)) << why;
+    EXPECT_FALSE(opened.writable);
+    EXPECT_EQ(opened.movie.frames.at(0).at(0, 0).ch, 'H');
+
+    ASSERT_TRUE(openForEditing(dir.path("new.cmv"), {}, opened, why));
+    EXPECT_TRUE(opened.created);
+    EXPECT_TRUE(opened.writable);
+    EXPECT_EQ(serializeMovie(opened.movie), serializeMovie(Document::blankMovie()));
+
+    EXPECT_FALSE(openForEditing(dir.path("bad.cmv"), {}, opened, why));
+    EXPECT_NE(why.find("bad.cmv"), std::string::npos) << why;
+}
+
+TEST(EditorFilesTest, AFailedSaveLeavesTheFileAsItWas) {
+    TempDir dir;
+    std::string name = dir.path("m.cmv");
+    writeWholeFile(name, "old");
+    std::string why;
+    // A full disk, seen when the data is synced.
+    DurabilityCalls real = durabilityCalls;
+    durabilityCalls.fsync = [](int) {
+        errno = ENOSPC;
+        return -1;
+    };
+    EXPECT_FALSE(saveMovie(Document::blankMovie(), name, why));
+    durabilityCalls = real;
+    EXPECT_NE(why.find("no space left"), std::string::npos) << why;
+    EXPECT_EQ(readWholeFile(name), "old");
+    EXPECT_FALSE(saveMovie(Document::blankMovie(), dir.path("missing/m.cmv"), why));
+    EXPECT_NE(why.find("missing/m.cmv"), std::string::npos) << why;
+    EXPECT_TRUE(saveMovie(Document::blankMovie(), name, why)) << why;
+    EXPECT_EQ(readWholeFile(name), serializeMovie(Document::blankMovie()));
+}
+
+TEST(EditorFilesTest, RecoveryFilesAreNumberedAndNeverWrittenOver) {
+    TempDir dir;
+    EXPECT_EQ(recoveryName("a/art.ans", 1), "a/art.recovered.cmv");
+    EXPECT_EQ(recoveryName("m.cmv", 3), "m.recovered.3.cmv");
+    EXPECT_EQ(recoveryName("", 1), "untitled.recovered.cmv");
+
+    std::string path = dir.path("m.cmv");
+    writeWholeFile(dir.path("m.recovered.cmv"), "someone's file");
+    MovieData movie = sampleMovie(2, 80, 25);
+    std::string why;
+    EXPECT_EQ(writeRecovery(movie, path, why), dir.path("m.recovered.2.cmv"));
+    EXPECT_EQ(writeRecovery(movie, path, why), dir.path("m.recovered.3.cmv"));
+    EXPECT_EQ(readWholeFile(dir.path("m.recovered.cmv")), "someone's file");
+    EXPECT_EQ(readWholeFile(dir.path("m.recovered.3.cmv")), serializeMovie(movie));
+
+    // A folder that cannot be written sends the work to $TMPDIR.
+    std::string tmp = dir.path("tmp");
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    EXPECT_EQ(writeRecovery(movie, dir.path("no/such/folder/x.ans"), why), tmp + "/x.recovered.cmv");
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+} // namespace
