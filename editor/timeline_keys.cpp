@@ -48,7 +48,10 @@ class TimelineKeys {
 
     std::optional<Request> handle(const EditorKey& key) {
         std::optional<Request> r;
-        if (view_.dialog != TimelineView::Dialog::None)
+        // The pointer has nothing to do in the panel or a question.
+        if (key.code == EditorKeyCode::Mouse && view_.takesKeys())
+            r = Request{};
+        else if (view_.dialog != TimelineView::Dialog::None)
             r = dialogKey(key);
         else if (view_.panelOpen)
             r = panelKey(key);

@@ -6,7 +6,9 @@
 #include <random>
 
 #include "editor/controller.h"
+#include "editor/files.h"
 #include "editor/frames.h"
+#include "tests/support/movie_files.h"
 
 namespace {
 
@@ -208,6 +210,32 @@ TEST(TimelineKeysTest, TheMoviesValuesAreCheckedAndOneStep) {
     ASSERT_TRUE(e.doc.undo());
     EXPECT_EQ(e.doc.movie.width, 80u);
     EXPECT_EQ(e.doc.movie.stringTable1.entries, (std::vector<std::optional<std::string>>{"group=g"}));
+}
+
+// What the frame and timeline keys made is what a save writes and an open
+// reads back: frames in order, cues in list order with their aux values and
+// flags, the header and both string tables.
+TEST(TimelineKeysTest, ASavedMovieReadsBackTheSame) {
+    MovieData m = sampleMovie(3, 80, 25, 4);
+    m.cues.push_back({2, 7, 9, 11, 12, 13, 0x8001});
+    Document doc(std::move(m));
+    Controller c(doc);
+    for (const EditorKey& k :
+         {alt('n'), alt('d'), code(EditorKeyCode::Right, MOD_ALT), code(EditorKeyCode::Tab), ch('a'), ch(']'),
+          ch('u'), code(EditorKeyCode::Down), ch('b'), code(EditorKeyCode::Tab), alt('i'), ch('Z'),
+          code(EditorKeyCode::Enter)})
+        c.handle(k);
+    ASSERT_FALSE(c.timelineFocus);
+    TempDir dir;
+    std::string why;
+    ASSERT_TRUE(saveMovie(doc.movie, dir.path("saved.cmv"), why)) << why;
+    EditorOpen opened;
+    ASSERT_TRUE(openForEditing(dir.path("saved.cmv"), {}, opened, why)) << why;
+    EXPECT_TRUE(sameMovie(opened.movie, doc.movie));
+    EXPECT_EQ(opened.movie.stringTable2, doc.movie.stringTable2);
+    ASSERT_EQ(opened.movie.cues.size(), 4u);
+    EXPECT_EQ(opened.movie.cues[3], (Cue{4, 7, 9, 11, 12, 13, 0x8000}))
+        << "following its frame, aux values kept";
 }
 
 // Frame, cue and cell edits in a random mix, undone one by one, give back
