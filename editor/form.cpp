@@ -13,17 +13,15 @@ bool allDigits(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Writes `text` from (row, col) in the colours of `style`, as far as the
-// row goes; returns the column after it.
-int put(Canvas& canvas, int row, int col, const std::string& text, const Cell& style) {
+} // namespace
+
+int putCanvasText(Canvas& canvas, int row, int col, const std::string& text, const Cell& style) {
     for (char c : text) {
         if (!canvas.contains(row, col)) break;
         canvas.at(row, col++) = {uint8_t(c), style.fg, style.bg, style.bright};
     }
     return col;
 }
-
-} // namespace
 
 void Form::type(uint8_t byte) {
     error.clear();
@@ -63,20 +61,20 @@ void Form::step(int direction) {
 int drawForm(const Form& form, Canvas& canvas, int row) {
     if (row < 0 || row >= canvas.rows) return 0;
     for (int col = 0; col < canvas.cols; ++col) canvas.at(row, col) = FORM_COLOURS;
-    int col = put(canvas, row, 0, form.title, FORM_COLOURS);
+    int col = putCanvasText(canvas, row, 0, form.title, FORM_COLOURS);
     int cursor = col;
     for (size_t i = 0; i < form.fields.size(); ++i) {
         const FormField& f = form.fields[i];
-        col = put(canvas, row, col + 1, f.label, FORM_COLOURS) + 1;
+        col = putCanvasText(canvas, row, col + 1, f.label, FORM_COLOURS) + 1;
         const Cell& style = i == form.focus ? FOCUS_COLOURS : FIELD_COLOURS;
         std::string shown = f.kind == FormField::Kind::Check ? (f.checked ? "x" : " ") : f.text;
         // A long text shows its end, where typing goes.
         size_t room = f.kind == FormField::Kind::Check ? 1 : std::min<size_t>(f.maxLength, 20);
         if (shown.size() > room) shown = shown.substr(shown.size() - room);
-        int end = put(canvas, row, col, shown, style);
+        int end = putCanvasText(canvas, row, col, shown, style);
         if (i == form.focus) cursor = f.kind == FormField::Kind::Check ? col : end;
-        col = put(canvas, row, end, std::string(room - shown.size(), ' '), style);
+        col = putCanvasText(canvas, row, end, std::string(room - shown.size(), ' '), style);
     }
-    if (!form.error.empty()) put(canvas, row, col + 1, form.error, ERROR_COLOURS);
+    if (!form.error.empty()) putCanvasText(canvas, row, col + 1, form.error, ERROR_COLOURS);
     return std::min(cursor, std::max(canvas.cols - 1, 0));
 }

@@ -33,6 +33,10 @@ struct Form {
     void step(int direction);
 };
 
+// Writes CP437 `text` on canvas row `row` from column `col` in the colours
+// of `style`, as far as the row goes; returns the column after it.
+int putCanvasText(Canvas& canvas, int row, int col, const std::string& text, const Cell& style);
+
 // Draws `form` on canvas row `row`: the title, each field as "label [text]"
 // (the focused one highlighted), then the error. Returns the column of the
 // focused field's text end, for the cursor.

@@ -29,14 +29,6 @@ constexpr int BARS_LEFT = TABLE_COLS + 1;
 // A tick label every this many ruler columns.
 constexpr int LABEL_EVERY = 10;
 
-int put(Canvas& canvas, int row, int col, const std::string& text, const Cell& style) {
-    for (char c : text) {
-        if (!canvas.contains(row, col)) break;
-        canvas.at(row, col++) = {uint8_t(c), style.fg, style.bg, style.bright};
-    }
-    return col;
-}
-
 void fillRow(Canvas& canvas, int row, const Cell& style) {
     if (row < 0 || row >= canvas.rows) return;
     for (int col = 0; col < canvas.cols; ++col) canvas.at(row, col) = style;
@@ -215,7 +207,7 @@ int drawTimelinePanel(const MovieData& movie, TimelinePanel& panel, Canvas& canv
         std::string line = "tick " + std::to_string(panel.playhead) + " (" + tickSeconds(panel.playhead) +
                            " s) of " + std::to_string(last) + "  " + std::to_string(movie.cues.size()) +
                            " cues  Enter edit  a add  p preview  Tab canvas";
-        put(canvas, top, 0, line, LINE_COLOURS);
+        putCanvasText(canvas, top, 0, line, LINE_COLOURS);
     }
     if (rows < 2) return cursor;
 
@@ -223,16 +215,16 @@ int drawTimelinePanel(const MovieData& movie, TimelinePanel& panel, Canvas& canv
     int64_t scale = rulerScale(last + 1, barCols);
     int playheadCol = BARS_LEFT + int(panel.playhead / scale);
     int ruler = top + 1;
-    put(canvas, ruler, 0, "    # frame      start        end     length b", HEADING_COLOURS);
+    putCanvasText(canvas, ruler, 0, "    # frame      start        end     length b", HEADING_COLOURS);
     for (int c = 0; c < barCols; ++c) {
         int col = BARS_LEFT + c;
         if (c % LABEL_EVERY == 0) {
-            put(canvas, ruler, col, "|", HEADING_COLOURS);
+            putCanvasText(canvas, ruler, col, "|", HEADING_COLOURS);
             std::string label = std::to_string(int64_t(c) * scale);
             if (int(label.size()) < LABEL_EVERY && c + int(label.size()) < barCols)
-                put(canvas, ruler, col + 1, label, HEADING_COLOURS);
+                putCanvasText(canvas, ruler, col + 1, label, HEADING_COLOURS);
         } else if (canvas.at(ruler, col).ch == ' ') {
-            put(canvas, ruler, col, ".", HEADING_COLOURS);
+            putCanvasText(canvas, ruler, col, ".", HEADING_COLOURS);
         }
     }
     if (playheadCol < canvas.cols) canvas.at(ruler, playheadCol) = {GLYPH_MARKER, 7, PLAYHEAD_BG, 1};
@@ -246,7 +238,7 @@ int drawTimelinePanel(const MovieData& movie, TimelinePanel& panel, Canvas& canv
     for (size_t i = panel.firstRow; i < n && i < panel.firstRow + visible; ++i) {
         int row = top + 2 + int(i - panel.firstRow);
         const Cue& c = movie.cues[i];
-        put(canvas, row, 0, tableRow(i, c), i == panel.selected ? SELECTED_COLOURS : ROW_COLOURS);
+        putCanvasText(canvas, row, 0, tableRow(i, c), i == panel.selected ? SELECTED_COLOURS : ROW_COLOURS);
         if (c.end < 0 || c.start > c.end) continue;
         int64_t from = std::max<int64_t>(c.start, 0) / scale, to = int64_t(c.end) / scale;
         bool drawn = cueIsDrawn(movie, c);

@@ -89,8 +89,7 @@ bool overlayTimeline(const TimelineView& view, const Document& doc, int termRows
     case TimelineView::Dialog::DeleteFrame:
     case TimelineView::Dialog::FlipbookReplace:
         for (int c = 0; c < picture.cols; ++c) picture.at(last, c) = DIALOG_COLOURS;
-        for (size_t i = 0; i < view.question.size() && int(i) < picture.cols; ++i)
-            picture.at(last, int(i)).ch = uint8_t(view.question[i]);
+        putCanvasText(picture, last, 0, view.question, DIALOG_COLOURS);
         hide = true;
         break;
     }

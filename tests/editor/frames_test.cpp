@@ -12,6 +12,7 @@
 #include "editor/cues.h"
 #include "editor/frames.h"
 #include "editor/movie_edits.h"
+#include "tests/editor/same_movie.h"
 
 namespace {
 
@@ -41,16 +42,6 @@ std::string cueMarks(const MovieData& m) {
     std::string s;
     for (const Cue& c : m.cues) s += c.frame < 0 ? '-' : char(m.frames[size_t(c.frame)].at(0, 0).ch);
     return s;
-}
-
-bool sameMovie(const MovieData& a, const MovieData& b) {
-    if (a.frameCount != b.frameCount || a.width != b.width || a.height != b.height || a.cues != b.cues ||
-        a.stringTable1 != b.stringTable1 || a.stringTable2 != b.stringTable2 ||
-        a.frames.size() != b.frames.size())
-        return false;
-    for (size_t i = 0; i < a.frames.size(); ++i)
-        if (std::memcmp(&a.frames[i], &b.frames[i], sizeof(Frame)) != 0) return false;
-    return true;
 }
 
 TEST(FramesTest, CuesFollowTheirFramesThroughEveryEdit) {

@@ -8,6 +8,7 @@
 #include "editor/controller.h"
 #include "editor/files.h"
 #include "editor/frames.h"
+#include "tests/editor/same_movie.h"
 #include "tests/support/movie_files.h"
 
 namespace {
@@ -17,15 +18,6 @@ EditorKey ch(char32_t c, uint8_t mods = 0) {
 }
 EditorKey alt(char c) { return ch(char32_t(c), MOD_ALT); }
 EditorKey code(EditorKeyCode c, uint8_t mods = 0) { return {c, 0, -1, mods, {}}; }
-
-bool sameMovie(const MovieData& a, const MovieData& b) {
-    if (a.width != b.width || a.height != b.height || a.cues != b.cues || a.stringTable1 != b.stringTable1 ||
-        a.frames.size() != b.frames.size() || a.frameCount != b.frameCount)
-        return false;
-    for (size_t i = 0; i < a.frames.size(); ++i)
-        if (std::memcmp(&a.frames[i], &b.frames[i], sizeof(Frame)) != 0) return false;
-    return true;
-}
 
 struct Editor {
     Document doc{Document::blankMovie()};
