@@ -21,49 +21,49 @@ constexpr std::array<std::array<uint8_t, GLYPH_SET_SIZE>, 12> GLYPH_SETS{{
     {241, 242, 243, 244, 245, 246, 247, 251, 252, 253}, // mathematics
 }};
 
-// The cells of one frame set in one step: most steps set one cell, so the
-// first is kept inline and only more need an allocation.
+// One cell set: most steps are one typed glyph, so it is kept in 24 bytes.
 struct CellEdit {
     int16_t frame;
     uint8_t row, col;
     Cell before, after;
+    bool sameCell(const CellEdit& o) const { return frame == o.frame && row == o.row && col == o.col; }
+    void put(Document& doc, const Cell& cell) const {
+        if (frame < doc.frameCount()) doc.movie.frames[size_t(frame)].at(row, col) = cell;
+    }
 };
 
+class CellChange final : public Change {
+  public:
+    explicit CellChange(const CellEdit& e) : edit(e) {}
+    void undo(Document& doc) override { edit.put(doc, edit.before); }
+    void redo(Document& doc) override { edit.put(doc, edit.after); }
+    size_t bytes() const override { return sizeof(*this); }
+    CellEdit edit;
+};
+static_assert(sizeof(CellChange) <= 24);
+
+// Several cells set in one step; a cell set twice keeps its first "before".
 class CellsChange final : public Change {
   public:
-    explicit CellsChange(const CellEdit& e) : first_(e) {}
+    explicit CellsChange(const CellEdit& first) { edits_.push_back(first); }
     void add(const CellEdit& e) {
-        // A cell set twice in one step keeps its first "before".
-        if (same(first_, e)) {
-            first_.after = e.after;
-            return;
-        }
-        for (CellEdit& m : more_)
-            if (same(m, e)) {
+        for (CellEdit& m : edits_)
+            if (m.sameCell(e)) {
                 m.after = e.after;
                 return;
             }
-        more_.push_back(e);
+        edits_.push_back(e);
     }
     void undo(Document& doc) override {
-        for (auto it = more_.rbegin(); it != more_.rend(); ++it) put(doc, *it, it->before);
-        put(doc, first_, first_.before);
+        for (auto it = edits_.rbegin(); it != edits_.rend(); ++it) it->put(doc, it->before);
     }
     void redo(Document& doc) override {
-        put(doc, first_, first_.after);
-        for (const CellEdit& e : more_) put(doc, e, e.after);
+        for (const CellEdit& e : edits_) e.put(doc, e.after);
     }
-    size_t bytes() const override { return sizeof(*this) + more_.capacity() * sizeof(CellEdit); }
+    size_t bytes() const override { return sizeof(*this) + edits_.capacity() * sizeof(CellEdit); }
 
   private:
-    static bool same(const CellEdit& a, const CellEdit& b) {
-        return a.frame == b.frame && a.row == b.row && a.col == b.col;
-    }
-    static void put(Document& doc, const CellEdit& e, const Cell& cell) {
-        if (e.frame < doc.frameCount()) doc.movie.frames[size_t(e.frame)].at(e.row, e.col) = cell;
-    }
-    CellEdit first_;
-    std::vector<CellEdit> more_;
+    std::vector<CellEdit> edits_;
 };
 
 int clampTo(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
@@ -119,10 +119,20 @@ void Document::setCell(int f, int r, int c, const Cell& cell) {
     if (target == cell) return;
     CellEdit e{int16_t(f), uint8_t(r), uint8_t(c), target, cell};
     target = cell;
-    if (auto* cells = dynamic_cast<CellsChange*>(history.openLast()))
+    Change* last = history.openLast();
+    if (auto* cells = dynamic_cast<CellsChange*>(last)) {
         cells->add(e);
-    else
-        history.record(std::make_unique<CellsChange>(e));
+    } else if (auto* one = dynamic_cast<CellChange*>(last)) {
+        if (one->edit.sameCell(e)) {
+            one->edit.after = e.after;
+            return;
+        }
+        auto cells = std::make_unique<CellsChange>(one->edit);
+        cells->add(e);
+        history.replaceOpenLast(std::move(cells));
+    } else {
+        history.record(std::make_unique<CellChange>(e));
+    }
 }
 
 void Document::moveCursor(int dRows, int dCols) {

@@ -58,6 +58,14 @@ Change* History::openLast() {
     return open_.change.get();
 }
 
+void History::replaceOpenLast(std::unique_ptr<Change> change) {
+    if (depth_ == 0 || !open_.change || !change) return;
+    if (auto* list = dynamic_cast<ChangeList*>(open_.change.get()))
+        list->changes.back() = std::move(change);
+    else
+        open_.change = std::move(change);
+}
+
 void History::close(const Place& after) {
     if (depth_ == 0 || --depth_ > 0) return;
     if (!open_.change) return;

@@ -38,6 +38,9 @@ class History {
     // The open step's last change, to extend in place (nullptr when no step
     // is open or it has none yet).
     Change* openLast();
+    // Puts `change` in place of openLast() (which must exist), as a change
+    // that grew past what its kind holds.
+    void replaceOpenLast(std::unique_ptr<Change> change);
     // Closes the step, which ends at `after`. A step with no change is
     // dropped; one with changes drops the redo list.
     void close(const Place& after);
