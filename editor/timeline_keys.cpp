@@ -247,9 +247,13 @@ class TimelineKeys {
         }
         // Undo, redo, save and leave work here as on the canvas.
         if (key.mods & MOD_CTRL) {
+            // Closed meanwhile, so that a chord the canvas passes back here
+            // is not passed on again.
+            view_.panelOpen = false;
             controller_.timelineFocus = false;
             Request r = controller_.handle(key);
-            controller_.timelineFocus = true;
+            // The unsaved-changes question takes the keys from the panel.
+            view_.panelOpen = controller_.mode() == EditorMode::Canvas;
             return r;
         }
         if (key.is(EditorKeyCode::Tab) || key.is(EditorKeyCode::Escape)) {

@@ -154,6 +154,17 @@ TEST(TimelineKeysTest, ThePanelEditsCuesAndPreviewsFromThePlayhead) {
     EXPECT_EQ(e.controller.timeline.panel.playhead, 150);
     e.press(code(EditorKeyCode::Escape));
     EXPECT_FALSE(e.controller.timelineFocus);
+
+    // Ctrl chords act as on the canvas; leaving with changes asks there.
+    e.press(code(EditorKeyCode::Tab));
+    e.press(ch('z', MOD_CTRL));
+    EXPECT_EQ(e.doc.movie.cues.size(), 1u) << "Ctrl+Z undid the second cue";
+    e.press(ch('a', MOD_CTRL));
+    EXPECT_TRUE(e.controller.timelineFocus) << "a chord the canvas does not know";
+    e.press(ch('q', MOD_CTRL));
+    EXPECT_EQ(e.controller.mode(), EditorMode::Question);
+    EXPECT_FALSE(e.controller.timelineFocus);
+    EXPECT_EQ(e.press(ch('n')).kind, Request::Kind::Leave);
 }
 
 TEST(TimelineKeysTest, TheCanvasShowsThePlayheadOrTheOnionSkin) {
