@@ -4,6 +4,7 @@
 source "$E2E_LIB"
 : "${CMVTOOL:?CMVTOOL must point at the built cmvtool}"
 
+rm -f "$E2E_WORK/flip.cmv"
 e2e_start tmux-256color --edit flip.cmv
 e2e_wait_for 'frame 1 of 1'
 # Each frame's letter one column further right: the cursor stays where it was.
