@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "bench/scratch_dir.h"
+#include "bench/terminal_file.h"
 #include "editor/controller.h"
 #include "editor/editor_view.h"
 #include "editor/files.h"
@@ -24,23 +25,10 @@ namespace {
 
 FILE* terminalOut = nullptr;
 
-// The terminal driver on a scratch file (tmux-256color, 80 x 26, UTF-8).
-void startTerminal() {
-    if (terminalOut) return;
-    setenv("LC_ALL", "C.UTF-8", 1);
-    terminalOut = std::tmpfile();
-    FILE* in = std::fopen("/dev/null", "r");
-    if (!terminalOut || !in) std::abort();
-    initScreen(terminalOut, in, "tmux-256color");
-    resizeterm(SCREEN_ROWS + 1, SCREEN_COLS);
-}
+// A terminal with a row below the screen for the editor line.
+void startTerminal() { terminalOut = startTerminalOnFile(SCREEN_ROWS + 1, SCREEN_COLS); }
 
-long bytesSent() {
-    std::fflush(terminalOut);
-    struct stat st {};
-    fstat(fileno(terminalOut), &st);
-    return long(st.st_size);
-}
+long bytesSent() { return bytesSentTo(terminalOut); }
 
 void BM_KeyToWrite(benchmark::State& state) {
     startTerminal();

@@ -10,34 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/terminal_file.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 
 namespace {
 
-// curses writes straight to the file descriptor of its output stream, so a
-// FILE without one (fopencookie) would see nothing; a real file is counted
-// by its size.
 FILE* terminalOut = nullptr;
 
-// Starts the driver once, on a scratch file.
-void startTerminal() {
-    if (terminalOut) return;
-    setenv("LC_ALL", "C.UTF-8", 1);
-    terminalOut = std::tmpfile();
-    FILE* in = std::fopen("/dev/null", "r");
-    if (!terminalOut || !in) std::abort();
-    initScreen(terminalOut, in, "tmux-256color");
-    resizeterm(SCREEN_ROWS, SCREEN_COLS);
-}
+void startTerminal() { terminalOut = startTerminalOnFile(SCREEN_ROWS, SCREEN_COLS); }
 
-// Bytes the terminal has been sent so far.
-long bytesSent() {
-    std::fflush(terminalOut);
-    struct stat st {};
-    fstat(fileno(terminalOut), &st);
-    return long(st.st_size);
-}
+long bytesSent() { return bytesSentTo(terminalOut); }
 
 // Fills the buffer with one of two pictures that differ in every cell: other
 // glyphs (ASCII, box pieces, PC symbols), other colours and other brightness.

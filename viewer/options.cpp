@@ -228,9 +228,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         if (line.action != CommandLine::Action::View) return line;
     }
-    if (line.play && line.files.empty()) return usage("--play needs a FILE");
     if (!line.edit.empty() && (line.play || !line.files.empty()))
         return usage("--edit takes one FILE and no --play");
+    if (line.play && line.files.empty()) return usage("--play needs a FILE");
     return line;
 }
 
