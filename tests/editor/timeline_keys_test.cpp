@@ -154,11 +154,16 @@ TEST(TimelineKeysTest, ThePanelEditsCuesAndPreviewsFromThePlayhead) {
     EXPECT_EQ(e.controller.timeline.panel.playhead, 150);
     e.press(code(EditorKeyCode::Escape));
     EXPECT_FALSE(e.controller.timelineFocus);
+    // On the canvas the panel's letters write their glyphs.
+    e.press(ch('a'));
+    EXPECT_EQ(e.doc.current().at(0, 0).ch, 'a');
+    EXPECT_EQ(e.doc.movie.cues.size(), 2u);
 
     // Ctrl chords act as on the canvas; leaving with changes asks there.
     e.press(code(EditorKeyCode::Tab));
     e.press(ch('z', MOD_CTRL));
-    EXPECT_EQ(e.doc.movie.cues.size(), 1u) << "Ctrl+Z undid the second cue";
+    e.press(ch('z', MOD_CTRL));
+    EXPECT_EQ(e.doc.movie.cues.size(), 1u) << "Ctrl+Z undid the glyph, then the second cue";
     e.press(ch('a', MOD_CTRL));
     EXPECT_TRUE(e.controller.timelineFocus) << "a chord the canvas does not know";
     e.press(ch('q', MOD_CTRL));
