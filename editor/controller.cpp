@@ -321,7 +321,10 @@ Request Controller::saved(const std::string& name, bool ok, const std::string& w
 
 Request Controller::leave() {
     if (!doc_.modified()) return Request{Request::Kind::Leave, ""};
-    ask("Save changes to " + (doc_.path.empty() ? proposedName(doc_.path) : doc_.path) + "? (y/n, Esc stays)",
-        false);
+    // Appended piece by piece: GCC 12 misreads a + b + c as overlapping copies.
+    std::string question = "Save changes to ";
+    question += doc_.path.empty() ? proposedName(doc_.path) : doc_.path;
+    question += "? (y/n, Esc stays)";
+    ask(std::move(question), false);
     return {};
 }

@@ -89,7 +89,7 @@ void drawEditorScreen(const Document& doc, const Controller& controller, Frame& 
     }
     int choice = controller.pickerChoice();
     if (controller.mode() == EditorMode::GlyphPicker) {
-        char title[16];
+        char title[24];
         std::snprintf(title, sizeof title, " glyph %d ", choice);
         drawBox(screen, GLYPH_BOX_TOP, GLYPH_BOX_LEFT, 18, 18, title);
         for (int g = 0; g < 256; ++g) {
@@ -98,7 +98,7 @@ void drawEditorScreen(const Document& doc, const Controller& controller, Frame& 
             put(screen, GLYPH_BOX_TOP + 1 + g / 16, GLYPH_BOX_LEFT + 1 + g % 16, c);
         }
     } else if (controller.mode() == EditorMode::ColourPicker) {
-        char title[24];
+        char title[40];
         std::snprintf(title, sizeof title, " colour %d on %d ", choice / 8, choice % 8);
         drawBox(screen, COLOUR_BOX_TOP, COLOUR_BOX_LEFT, 10, 50, title);
         for (int f = 0; f < 16; ++f)
@@ -129,7 +129,8 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
         if (at < line.size()) line[at++] = c;
     };
     if (controller.mode() == EditorMode::Question) {
-        text(" " + editorText(controller.question()));
+        text(" ");
+        text(editorText(controller.question()));
         return line;
     }
     char buf[64];
@@ -141,7 +142,8 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
     std::snprintf(buf, sizeof buf, " %2d/%d ", doc.fg, doc.bg);
     text(buf);
     if (!controller.message().empty()) {
-        text(" " + editorText(controller.message()));
+        text(" ");
+        text(editorText(controller.message()));
         return line;
     }
     std::snprintf(buf, sizeof buf, " %2d ", doc.glyphSetIndex + 1);

@@ -40,6 +40,14 @@ bool writeNew(const std::string& name, const std::string& bytes) {
     return true;
 }
 
+// The file's bytes, its frame count always the frames it holds.
+std::string movieBytes(const MovieData& movie) {
+    if (movie.frameCount == int32_t(movie.frames.size())) return serializeMovie(movie);
+    MovieData counted = movie;
+    counted.frameCount = int32_t(counted.frames.size());
+    return serializeMovie(counted);
+}
+
 } // namespace
 
 bool openForEditing(const std::string& path, const ImportSettings& settings, EditorOpen& out,
@@ -64,24 +72,29 @@ bool openForEditing(const std::string& path, const ImportSettings& settings, Edi
 }
 
 bool saveMovie(const MovieData& movie, const std::string& path, std::string& why) {
-    return writeFileAtomically(path, serializeMovie(movie), &why);
+    return writeFileAtomically(path, movieBytes(movie), &why);
 }
 
 std::string recoveryName(const std::string& path, int attempt) {
     std::string base = path.empty() ? "untitled.cmv" : proposedName(path);
     base.resize(base.size() - 4); // ".cmv"
     base += ".recovered";
-    if (attempt > 1) base += "." + std::to_string(attempt);
+    if (attempt > 1) {
+        base += '.';
+        base += std::to_string(attempt);
+    }
     return base + ".cmv";
 }
 
 std::string writeRecovery(const MovieData& movie, const std::string& path, std::string& why) {
-    std::string bytes = serializeMovie(movie);
+    std::string bytes = movieBytes(movie);
     std::string fallback = path.empty() ? "untitled" : path.substr(path.rfind('/') + 1);
     const char* tmp = std::getenv("TMPDIR");
-    std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
+    std::string inTmp = tmp && *tmp ? tmp : "/tmp";
+    inTmp += '/';
+    inTmp += fallback;
     int firstError = 0;
-    for (const std::string& where : {path, tmpDir + "/" + fallback}) {
+    for (const std::string& where : {path, inTmp}) {
         for (int attempt = 1; attempt <= 1000; ++attempt) {
             std::string name = recoveryName(where, attempt);
             if (writeNew(name, bytes)) return name;

@@ -27,7 +27,8 @@ MovieData startingMovie() {
     m.frameCount = 2;
     for (int r = 0; r < SCREEN_ROWS; ++r)
         for (int c = 0; c < SCREEN_COLS; ++c)
-            m.frames[1].at(r, c) = {uint8_t(r * 7 + c), uint8_t(c % 8), uint8_t(r % 8), uint8_t((r + c) % 3 == 0)};
+            m.frames[1].at(r, c) = {uint8_t(r * 7 + c), uint8_t(c % 8), uint8_t(r % 8),
+                                    uint8_t((r + c) % 3 == 0)};
     m.cues.push_back(Cue{1, 0, 99});
     m.stringTable1.entries.push_back(std::string("title=x"));
     return m;

@@ -166,17 +166,17 @@ EditorKey EditorKeyDecoder::escape() {
 EditorKey EditorKeyDecoder::controlSequence(int introducer) {
     // Parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, one final 0x40-0x7E.
     std::string params;
+    bool linuxF = false; // the Linux console's F1-F5: ESC [ [ A-E
     int final = -1;
     for (;;) {
         int c = next(escapeDelayMs_);
         if (c < 0) break;
-        if (c >= 0x20 && c <= 0x3F && params.size() < 32 && params != "[") {
+        if (c >= 0x20 && c <= 0x3F && params.size() < 32 && !linuxF) {
             params += char(c);
             continue;
         }
-        // The Linux console's F1-F5 are ESC [ [ A-E.
-        if (c == '[' && introducer == '[' && params.empty()) {
-            params = "[";
+        if (c == '[' && introducer == '[' && params.empty() && !linuxF) {
+            linuxF = true;
             continue;
         }
         if (c >= 0x40 && c <= 0x7E)
@@ -187,7 +187,7 @@ EditorKey EditorKeyDecoder::controlSequence(int introducer) {
     }
     if (final < 0) {
         // An ESC [ or ESC O with nothing after it: Alt+[ or Alt+O.
-        if (params.empty()) {
+        if (params.empty() && !linuxF) {
             EditorKey k = plain(introducer);
             k.mods |= MOD_ALT;
             return k;
@@ -198,7 +198,6 @@ EditorKey EditorKeyDecoder::controlSequence(int introducer) {
     int values[4] = {0, 0, 0, 0};
     int count = 0;
     bool mouse = !params.empty() && params[0] == '<';
-    bool linuxF = params == "[";
     for (size_t i = mouse ? 1 : 0; i < params.size() && !linuxF; ++i) {
         char p = params[i];
         if (p >= '0' && p <= '9') {

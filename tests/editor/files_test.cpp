@@ -62,6 +62,11 @@ TEST(EditorFilesTest, AFailedSaveLeavesTheFileAsItWas) {
     EXPECT_NE(why.find("missing/m.cmv"), std::string::npos) << why;
     EXPECT_TRUE(saveMovie(Document::blankMovie(), name, why)) << why;
     EXPECT_EQ(readWholeFile(name), serializeMovie(Document::blankMovie()));
+    // The count written is the frames held, whatever the field says.
+    MovieData miscounted = Document::blankMovie();
+    miscounted.frameCount = 5;
+    ASSERT_TRUE(saveMovie(miscounted, name, why)) << why;
+    EXPECT_EQ(readWholeFile(name), serializeMovie(Document::blankMovie()));
 }
 
 TEST(EditorFilesTest, RecoveryFilesAreNumberedAndNeverWrittenOver) {
