@@ -54,7 +54,8 @@ Request Controller::handle(const EditorKey& key) {
 
 Request Controller::canvasKey(const EditorKey& key) {
     int dRows = 0, dCols = 0;
-    if (arrowStep(key, dRows, dCols)) {
+    // Alt+arrows move frames: the timeline's keys.
+    if (key.mods != MOD_ALT && arrowStep(key, dRows, dCols)) {
         if (key.mods == MOD_SHIFT) doc_.startSelection();
         if (key.mods == MOD_CTRL) {
             // Ctrl+Up/Down step the foreground, Ctrl+Left/Right the background.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/document.h"
+#include "editor/timeline_view.h"
 #include "screen/editor_keys.h"
 
 // Something only the terminal side can do.
@@ -57,6 +58,8 @@ class Controller {
 
     // When set, every key goes to the timeline panel's hook.
     bool timelineFocus = false;
+    // The timeline panel, onion skin and the timeline's questions.
+    TimelineView timeline;
     Document& document() { return doc_; }
 
   private:

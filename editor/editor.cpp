@@ -89,7 +89,8 @@ class EditorSession {
             case Request::Kind::Preview:
                 if (hooks_.preview) {
                     endEditorInput();
-                    hooks_.preview(doc_);
+                    TimelineView& timeline = controller_.timeline;
+                    returnFromPreview(timeline, doc_, hooks_.preview(doc_.movie, timeline.panel.playhead));
                     startEditorInput(STDIN_FILENO, STDOUT_FILENO);
                     forgetFlushedScreen();
                 }
@@ -113,9 +114,12 @@ class EditorSession {
 
     void draw() {
         int row = 0, col = 0;
-        composeEditor(doc_, controller_, terminalRows(), terminalCols(), screen_, canvas_, row, col);
+        const TimelineView& timeline = controller_.timeline;
+        composeEditor(doc_, controller_, canvasRows(timeline, terminalRows()), terminalCols(), screen_,
+                      canvas_, row, col);
+        bool hide = overlayTimeline(timeline, doc_, terminalRows(), terminalCols(), canvas_);
         bool question = controller_.mode() == EditorMode::Question;
-        if (question || !showTextCursorAt(row, col)) hideTextCursor();
+        if (question || hide || !showTextCursorAt(row, col)) hideTextCursor();
         presentCanvas(canvas_);
     }
 

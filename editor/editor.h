@@ -2,6 +2,7 @@
 // controller act on them, draws, and carries out what it asks: saving,
 // asking for a name, leaving. Curses must have been started.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,8 +14,9 @@ struct EditorHooks {
     // Asks for a file name, proposing `proposal`, with the load prompt's
     // editing and Tab completion; nothing when cancelled.
     std::function<std::optional<std::string>(const std::string& proposal)> askName;
-    // Plays the movie (a preview), returning to the editor afterwards.
-    std::function<void(Document&)> preview;
+    // Plays the movie from tick `startTick` (a preview) with the viewer's
+    // playback and keys; returns the tick it reached.
+    std::function<int64_t(const MovieData& movie, int64_t startTick)> preview;
 };
 
 // Edits `doc` until it is left, or until a signal or a hang-up ends the

@@ -72,7 +72,7 @@ std::string editorText(const std::string& text) {
 }
 
 void drawEditorScreen(const Document& doc, const Controller& controller, Frame& screen) {
-    screen = doc.current();
+    screen = canvasFrame(controller.timeline, doc);
     if (doc.selecting()) {
         Rect r = doc.selection();
         for (int y = r.top; y <= r.bottom; ++y)

@@ -8,6 +8,7 @@
 #include "platform/signals.h"
 #include "screen/terminal.h"
 #include "viewer/options.h"
+#include "viewer/player.h"
 #include "viewer/prompt.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 EditorHooks viewerHooks() {
     EditorHooks hooks;
     hooks.askName = [](const std::string& proposal) { return promptForName(proposal); };
+    hooks.preview = previewOnTerminal;
     return hooks;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
         }
         // Keypad keys type what they bear, but keypad Enter is no skip key.
         int typed = translateKeypadKey(code);
+        if (!quit_ && (typed == 27 || typed == 'q')) quitTick_ = state_.tick;
         lastCode_ = code;
         quitBefore_ = quit_;
         note_.clear();
@@ -65,6 +67,8 @@ class TerminalPlaybackIo final : public PlaybackIo {
     bool stopRequested() override { return stopSignal() != 0; }
     // Whether ESC or "q" was pressed.
     bool quit() const { return quit_; }
+    // The tick on screen when ESC or "q" was pressed, else the last one shown.
+    int64_t tickReached() const { return quit_ ? quitTick_ : state_.tick; }
 
   private:
     // The progress line as the terminal shows it now: empty when it has no
@@ -108,6 +112,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
     bool quitBefore_ = false; // quit_ before that key
     std::vector<Marker> markers_;
     std::string note_; // said about the last key, until the next
+    int64_t quitTick_ = 0;
 };
 
 } // namespace
@@ -119,10 +124,25 @@ int takeLeftKey() {
     return code;
 }
 
-bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard) {
+bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard, int64_t* tickReached) {
     // Playback polls the keyboard once a tick and must never block there.
     setNoDelay(true);
     TerminalPlaybackIo io(keyboard, movieMarkers(movie.stringTable1));
     movie.play(io, options);
+    if (tickReached) *tickReached = io.tickReached();
     return io.quit();
+}
+
+int64_t previewOnTerminal(const MovieData& data, int64_t startTick) {
+    auto shown = std::make_unique<Movie>();
+    MovieData copy = data;
+    copy.frameCount = int32_t(copy.frames.size());
+    shown->take(std::move(copy));
+    setLinesBelow({});
+    clearScreen();
+    int64_t reached = startTick;
+    playOnTerminal(*shown, PlaybackOptions{1, startTick, false}, true, &reached);
+    leftKeys.clear();
+    setLinesBelow({});
+    return reached;
 }
