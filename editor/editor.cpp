@@ -27,7 +27,7 @@ bool fileExists(const std::string& name) {
 
 // Puts the editor's modes back on for as long as it lives.
 struct EditorModes {
-    EditorModes() { startEditorInput(STDIN_FILENO, STDOUT_FILENO); }
+    EditorModes() { startEditorInput(keyInputFd(), STDOUT_FILENO); }
     ~EditorModes() { endEditorInput(); }
 };
 
@@ -79,7 +79,7 @@ class EditorSession {
                 if (hooks_.askName) {
                     endEditorInput();
                     name = hooks_.askName(r.name);
-                    startEditorInput(STDIN_FILENO, STDOUT_FILENO);
+                    startEditorInput(keyInputFd(), STDOUT_FILENO);
                     forgetFlushedScreen();
                 }
                 if (stopSignal()) return true;
@@ -91,7 +91,7 @@ class EditorSession {
                     endEditorInput();
                     TimelineView& timeline = controller_.timeline;
                     returnFromPreview(timeline, doc_, hooks_.preview(doc_.movie, timeline.panel.playhead));
-                    startEditorInput(STDIN_FILENO, STDOUT_FILENO);
+                    startEditorInput(keyInputFd(), STDOUT_FILENO);
                     forgetFlushedScreen();
                 }
                 r = {};

@@ -27,17 +27,21 @@ void check(bool ok) {
 
 const char* const EXTENSIONS[] = {".cmv", ".ans", ".cast", ".ttyrec", ".txt", ""};
 
-// Starts a process that removes `dir` and the inputs in it once this process
-// ends, however it ends: libFuzzer leaves by _Exit after a finding, and a
-// signal skips atexit. It waits, in a session of its own so that the
-// terminal's signals pass it by, for the end of a pipe only this process holds.
-void removeWhenGone(const std::string& dir) {
+// Starts a process that makes the scratch directory and removes it, with the
+// inputs in it, once this process ends, however it ends: libFuzzer leaves by
+// _Exit after a finding, and a signal skips atexit. The directory is made by
+// that process, so it never exists without someone to remove it. It waits, in
+// a session of its own so that the terminal's signals pass it by, for the end
+// of a pipe only this process holds. Returns the directory's name.
+std::string scratchWithRemover() {
+    const char* tmp = std::getenv("TMPDIR");
     // Made before the fork: the process it leaves may not allocate, as
     // another of libFuzzer's threads may hold the allocator's lock.
-    std::vector<std::string> inputs;
-    for (const char* extension : EXTENSIONS) inputs.push_back(dir + "/input" + extension);
-    int ends[2];
-    check(pipe2(ends, O_CLOEXEC) == 0);
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/source-fuzz-XXXXXX";
+    char path[4096];
+    check(name.size() + 16 < sizeof path);
+    int hold[2], told[2];
+    check(pipe2(hold, O_CLOEXEC) == 0 && pipe2(told, O_CLOEXEC) == 0);
     pid_t pid = fork();
     check(pid >= 0);
     if (pid == 0) {
@@ -45,27 +49,38 @@ void removeWhenGone(const std::string& dir) {
         std::signal(SIGINT, SIG_IGN);
         std::signal(SIGTERM, SIG_IGN);
         std::signal(SIGHUP, SIG_IGN);
-        close(ends[1]);
+        close(hold[1]);
+        close(told[0]);
+        char made = mkdtemp(name.data()) != nullptr;
+        if (write(told[1], name.data(), name.size()) != ssize_t(name.size()) || !made) _exit(1);
+        close(told[1]);
         char byte;
-        while (read(ends[0], &byte, 1) != 0 && errno == EINTR) {
+        while (read(hold[0], &byte, 1) != 0 && errno == EINTR) {
         }
-        for (const std::string& input : inputs) unlink(input.c_str());
-        rmdir(dir.c_str());
+        for (const char* extension : EXTENSIONS) {
+            std::snprintf(path, sizeof path, "%s/input%s", name.c_str(), extension);
+            unlink(path);
+        }
+        rmdir(name.c_str());
         _exit(0);
     }
-    close(ends[0]); // the write end stays open until this process ends
+    close(hold[0]); // the write end stays open until this process ends
+    close(told[1]);
+    size_t got = 0;
+    while (got < name.size()) {
+        ssize_t n = read(told[0], name.data() + got, name.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        check(n > 0);
+        got += size_t(n);
+    }
+    close(told[0]);
+    check(access(name.c_str(), W_OK) == 0);
+    return name;
 }
 
 // A scratch directory for this process, made once under $TMPDIR or /tmp.
 const std::string& scratch() {
-    static std::string dir;
-    if (dir.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/source-fuzz-XXXXXX";
-        check(mkdtemp(name.data()) != nullptr);
-        dir = name;
-        removeWhenGone(dir);
-    }
+    static const std::string dir = scratchWithRemover();
     return dir;
 }
 

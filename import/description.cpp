@@ -11,8 +11,8 @@
 
 #include "import/ansi.h"
 #include "import/utf8.h"
-#include "platform/safe_text.h"
 #include "movie/markers.h"
+#include "platform/safe_text.h"
 #include "screen/cp437.h"
 
 namespace {

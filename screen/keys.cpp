@@ -133,6 +133,8 @@ KeyReader& keyReader() {
 
 } // namespace
 
+int keyInputFd() { return inputFd; }
+
 void startKeyInput(int fd) {
     inputFd = fd;
     // ncurses holds a lone ESC back for a second by default, waiting for the

@@ -93,6 +93,9 @@ bool isResizeKey(int code);
 // off (Ctrl-S and Ctrl-Q become keys), the keypad key definitions. Called by
 // initScreen.
 void startKeyInput(int fd);
+// The terminal keys are read from (standard input, or the terminal itself
+// when standard input holds a file); -1 before startKeyInput.
+int keyInputFd();
 
 // Keypad keys arrive as curses codes (from terminfo or from the sequences we
 // define); returns the character the key bears, or `code` unchanged.

@@ -119,7 +119,8 @@ std::optional<SourceKind> sourceKindOf(const Input& source, std::string& why) {
     Recognition r = recogniseBytes(source.name, source.bytes);
     if (r.kind && *r.kind != SourceKind::Movie) return *r.kind;
     if (isAnsName(source.name)) return SourceKind::Art;
-    if (looksLikeText(std::string_view(source.bytes).substr(0, TEXT_SNIFF_BYTES))) return SourceKind::Description;
+    if (looksLikeText(std::string_view(source.bytes).substr(0, TEXT_SNIFF_BYTES)))
+        return SourceKind::Description;
     why = source.name;
     why += r.kind ? ": a movie already: make takes a description, ANSI art or a recording"
                   : ": not a movie, ANSI art, recording or description";
