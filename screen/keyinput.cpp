@@ -33,6 +33,11 @@ TypedKey KeyReader::read(bool wait) {
     // waited its escape delay for a sequence to follow.
     TypedKey follower = readPlain(false);
     if (follower.code == NO_KEY) return key;
+    // A resize is no key: one that comes at once after ESC leaves it the ESC key.
+    if (follower.code == KEY_CODE_RESIZE) {
+        pending_.push_front(follower.code);
+        return key;
+    }
     if (follower.code == '[') skipControlSequence();
     if (follower.code == 'O') {
         int final = next(false);

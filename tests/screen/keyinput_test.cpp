@@ -69,6 +69,7 @@ TEST_F(KeyReaderTest, EscAloneIsEscAndEscWithInputBehindItIsNoKeyTheViewerKnows)
         {"Alt+ESC", {{27, 27}}, {X}},
         {"Alt+é", {{27, 0xC3, 0xA9}}, {X}},
         {"ESC before a function key", {{27, KEY_UP}}, {X}},
+        {"ESC, then a resize at once", {{27, KEY_RESIZE}}, {27, KEY_RESIZE}},
         {"Alt+[ with nothing behind it", {{27, '['}}, {X}},
         {"an unknown CSI sequence is taken whole", {{27, '[', '1', ';', '6', 'F', 'p'}}, {X, 'p'}},
         {"a CSI sequence ends at its final byte", {{27, '[', '2', '0', '0', '~', ']'}}, {X, ']'}},
