@@ -39,6 +39,8 @@ class EditorSession {
 
     void run() {
         setLinesBelow({});
+        // The viewer's status line above the screen says nothing of the editor.
+        if (hasLineAbove()) setLineAbove(SideLine{});
         forgetFlushedScreen();
         draw();
         while (!stopSignal()) {

@@ -45,4 +45,20 @@ e2e_wait_for '^ Frame 2 of 3'
 [[ "$(e2e_row 3)" == editedTWO* ]] || fail "the viewer does not show the edited frame"
 e2e_keys Escape
 [[ "$(e2e_wait_exit)" == 0 ]] || fail "viewer exit status"
+e2e_stop
+
+# With a row above the screen, the viewer's status line there is blank while
+# the editor runs, and back once it is left.
+e2e_start tmux-256color three.cmv
+e2e_tmux resize-window -x 80 -y 27
+e2e_wait_for '^ Frame 1 of 3 '
+status_row=$(e2e_stable | grep -n '^ Frame 1 of 3 ' | cut -d: -f1)
+e2e_keys e
+e2e_wait_for 'frame 1 of 3'
+[[ -z "$(e2e_stable | sed -n "${status_row}p" | tr -d ' ')" ]] ||
+    fail "the viewer's status line shows in the editor: '$(e2e_stable | sed -n "${status_row}p")'"
+e2e_keys C-q
+e2e_wait_for '^ Frame 1 of 3 '
+e2e_keys Escape
+[[ "$(e2e_wait_exit)" == 0 ]] || fail "viewer exit status"
 echo "PASS"
