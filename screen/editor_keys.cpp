@@ -1,10 +1,10 @@
 #include "screen/editor_keys.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <string>
 
 #include "screen/cp437.h"
+#include "screen/typed_character.h"
 
 namespace {
 
@@ -119,24 +119,12 @@ EditorKey EditorKeyDecoder::plain(int c) {
 }
 
 EditorKey EditorKeyDecoder::character(int lead) {
-    std::string bytes(1, char(lead));
-    std::mbstate_t state{};
+    std::string bytes;
     wchar_t wc = 0;
-    size_t result = std::mbrtowc(&wc, bytes.data(), 1, &state);
-    while (result == size_t(-2)) {
-        int more = next(escapeDelayMs_);
-        if (more < 0x80 || more > 0xFF) {
-            if (more >= 0) pending_.push_front(more);
-            break;
-        }
-        bytes += char(more);
-        result = std::mbrtowc(&wc, &bytes.back(), 1, &state);
-    }
     EditorKey k;
     k.code = EditorKeyCode::Char;
-    if (result == size_t(-1) || result == size_t(-2)) {
-        // No valid character: the bytes after the first are read again.
-        for (size_t i = bytes.size() - 1; i >= 1; --i) pending_.push_front(uint8_t(bytes[i]));
+    if (!readTypedCharacter(
+            lead, [this] { return next(escapeDelayMs_); }, pending_, bytes, wc)) {
         k.ch = 0xFFFD;
         return k;
     }

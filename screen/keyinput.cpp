@@ -4,6 +4,7 @@
 
 #include "screen/cp437.h"
 #include "screen/terminal.h"
+#include "screen/typed_character.h"
 
 namespace {
 
@@ -56,25 +57,12 @@ TypedKey KeyReader::readPlain(bool wait) {
 }
 
 TypedKey KeyReader::readCharacter(int lead) {
-    std::string bytes(1, char(lead));
-    std::mbstate_t state{};
+    std::string bytes;
     wchar_t wc = 0;
-    size_t result = std::mbrtowc(&wc, bytes.data(), 1, &state);
-    while (result == size_t(-2)) {
-        int more = next(false);
-        if (more < 0 || more > 0xFF) {
-            if (more != NO_KEY) pending_.push_front(more);
-            break;
-        }
-        bytes += char(more);
-        result = std::mbrtowc(&wc, &bytes.back(), 1, &state);
-    }
-    if (result == size_t(-1) || result == size_t(-2)) {
-        // No valid character: the first byte is a key of its own, and the
-        // bytes after it are read again as keys of their own.
-        for (size_t i = bytes.size() - 1; i >= 1; --i) pending_.push_front(uint8_t(bytes[i]));
+    // No valid character: the first byte is a key of its own.
+    if (!readTypedCharacter(
+            lead, [this] { return next(false); }, pending_, bytes, wc))
         return {lead, ""};
-    }
     return {cp437HighByte(wc), bytes};
 }
 
