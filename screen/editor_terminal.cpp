@@ -12,7 +12,7 @@
 namespace {
 
 constexpr char MOUSE_ON[] = "\033[?1002h\033[?1006h";
-constexpr char MOUSE_OFF[] = "\033[?1006l\033[?1002l";
+constexpr const char* MOUSE_OFF = MOUSE_REPORTS_OFF;
 
 bool active = false;
 int editorIn = -1;

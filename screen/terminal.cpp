@@ -9,9 +9,11 @@
 #include <langinfo.h>
 #include <optional>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/safe_text.h"
+#include "platform/signals.h"
 #include "screen/cp437.h"
 #include "screen/layout.h"
 #include "screen/render.h"
@@ -85,11 +87,46 @@ void writeAll(const std::string& bytes) {
     }
 }
 
+// terminfo string capability `name` as bytes to write without curses: ""
+// when the terminal lacks it, its padding marks ($<ms>) left out.
+std::string unpaddedCap(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (!s || s == reinterpret_cast<char*>(-1)) return "";
+    std::string out;
+    for (const char* p = s; *p; ++p) {
+        const char* end = p[0] == '$' && p[1] == '<' ? std::strchr(p, '>') : nullptr;
+        if (end) {
+            p = end;
+            continue;
+        }
+        out += *p;
+    }
+    return out;
+}
+
+// The bytes that put the terminal's output back as endwin does, for a fatal
+// signal to write: the attributes, the editor's mouse reports, the cursor,
+// the keypad and the main screen.
+std::string terminalResetBytes() {
+    std::string bytes;
+    if (renderer) renderer->resetAttributes(bytes);
+    bytes += MOUSE_REPORTS_OFF;
+    bytes += unpaddedCap("cnorm");
+    bytes += unpaddedCap("rmkx");
+    bytes += unpaddedCap("rmcup");
+    return bytes;
+}
+
 } // namespace
 
 void initScreen(FILE* out, FILE* in, const char* term) {
     setlocale(LC_ALL, "");
     unicodeGlyphs = localeIsUtf8();
+    // The terminal's modes before curses changes them, for a fatal signal to put back.
+    termios shellModes{};
+    int modesFd = fileno(out);
+    bool modesKnown = tcgetattr(modesFd, &shellModes) == 0;
+    if (!modesKnown) modesKnown = tcgetattr(modesFd = fileno(in), &shellModes) == 0;
     terminalScreen = newterm(term, out, in);
     if (!terminalScreen) {
         if (!term) term = std::getenv("TERM");
@@ -114,6 +151,7 @@ void initScreen(FILE* out, FILE* in, const char* term) {
     renderer.emplace(terminalCapsFromTerminfo(unicodeGlyphs, brightColours));
     textCursorShown = cursorVisible = false;
     startKeyInput(fileno(in));
+    if (modesKnown) armTerminalRestore(modesFd, terminalResetBytes(), shellModes);
     // Glyphs go out as UTF-8 (or ASCII and line drawing) bytes of our own,
     // so nothing is ever translated on output: the effect the viewer wants
     // from raw output.
@@ -121,6 +159,7 @@ void initScreen(FILE* out, FILE* in, const char* term) {
 
 void endScreen() {
     if (!terminalScreen || isendwin()) return;
+    disarmTerminalRestore();
     // curses believes the terminal still has the attributes it last set.
     if (renderer) {
         pending.clear();

@@ -35,6 +35,9 @@ inline constexpr short BRIGHT_PAIR_BASE = 64;
 void initScreen(FILE* out = stdout, FILE* in = stdin, const char* term = nullptr);
 // Restores the terminal (endwin). Safe to call more than once.
 void endScreen();
+// Turns off the mouse reports the editor turns on (SGR reports of presses,
+// drags and releases).
+inline constexpr char MOUSE_REPORTS_OFF[] = "\033[?1006l\033[?1002l";
 
 // Curses colour pair for PC colours fg/bg (0-7; higher values use their low 3 bits).
 short colorPairFor(uint16_t fg, uint16_t bg);
