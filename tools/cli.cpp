@@ -80,7 +80,7 @@ bool parseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
 }
 
 int usageError(const std::string& command, const std::string& message, std::ostream& err) {
-    err << "cmvtool " << command << ": " << message << "\n"
+    err << "cmvtool " << command << ": " << safeText(message) << "\n"
         << "Try 'cmvtool " << command << " --help'.\n";
     return EXIT_USAGE;
 }
@@ -102,7 +102,7 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     Input input;
     std::string why;
     if (!readInput(path, input, why)) {
-        err << "cmvtool " << command << ": cannot open " << path << ": " << why << "\n";
+        err << "cmvtool " << command << ": cannot open " << safeText(path) << ": " << safeText(why) << "\n";
         return EXIT_USAGE;
     }
     // Anything the viewer opens is made into a movie as the viewer makes it.
@@ -137,8 +137,8 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     MemorySource source(input.bytes.data(), input.bytes.size());
     ParseError error;
     if (!parseMovie(source, movie, &error)) {
-        err << "cmvtool " << command << ": " << path << " is not a valid movie: " << parseErrorReason(error)
-            << " (field \"" << error.field << "\")\n";
+        err << "cmvtool " << command << ": " << safeText(path)
+            << " is not a valid movie: " << parseErrorReason(error) << " (field \"" << error.field << "\")\n";
         return EXIT_INVALID;
     }
     if (ignoredBytes) *ignoredBytes = source.remaining();
@@ -156,12 +156,12 @@ int streamOutput(const std::string& command, const std::string& path, const Byte
             why);
         // A failed standard output is reported once, when the program ends.
         if (produced || why.empty()) return EXIT_OK;
-        err << "cmvtool " << command << ": " << why << "\n";
+        err << "cmvtool " << command << ": " << safeText(why) << "\n";
         return EXIT_USAGE;
     }
     AtomicFile file;
     if (!file.open(path, &why)) {
-        err << "cmvtool " << command << ": " << why << "\n";
+        err << "cmvtool " << command << ": " << safeText(why) << "\n";
         return EXIT_USAGE;
     }
     // Small pieces are gathered so the file sees few, large writes.
@@ -180,7 +180,7 @@ int streamOutput(const std::string& command, const std::string& path, const Byte
     // After a failed write the commit fails too, and says why in the file's
     // words; any other failure leaves the file uncommitted, so it is removed.
     if ((!produced && written) || !file.write(pending) || !file.commit(&why)) {
-        err << "cmvtool " << command << ": " << why << "\n";
+        err << "cmvtool " << command << ": " << safeText(why) << "\n";
         return EXIT_USAGE;
     }
     return EXIT_OK;
@@ -203,8 +203,8 @@ int refuseInputAsOutput(const std::string& command, const std::string& output,
         bool found = ::stat(input.c_str(), &in) == 0 ||
                      (splitArchivePath(input, archive, entry) && ::stat(archive.c_str(), &in) == 0);
         if (!found || !sameFile(in, out)) continue;
-        err << "cmvtool " << command << ": the output " << output << " is the same file as the input "
-            << input << "; nothing was written\n";
+        err << "cmvtool " << command << ": the output " << safeText(output)
+            << " is the same file as the input " << safeText(input) << "; nothing was written\n";
         return EXIT_USAGE;
     }
     return EXIT_OK;

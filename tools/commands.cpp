@@ -52,6 +52,6 @@ int runCmvtool(const std::vector<std::string>& args, std::ostream& rawOut, std::
     if (command == "make") return makeCommand(rest, rawOut, err);
     if (command == "export") return exportCommand(rest, rawOut, err);
     if (command == "find") return findCommand(rest, out, err);
-    err << "cmvtool: unknown command \"" << command << "\"\n" << MAIN_HELP;
+    err << "cmvtool: unknown command \"" << safeText(command) << "\"\n" << MAIN_HELP;
     return EXIT_USAGE;
 }

@@ -6,6 +6,7 @@
 #include "export/asciicast.h"
 #include "export/html.h"
 #include "movie/timeline.h"
+#include "platform/safe_text.h"
 #include "tools/picture_export.h"
 
 namespace {
@@ -150,7 +151,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (format == "html") {
         int64_t last = ticksPlayed(movie) - 1;
         if (html.poster > last) {
-            err << "cmvtool export: --poster " << html.poster << " is past the end of " << input
+            err << "cmvtool export: --poster " << html.poster << " is past the end of " << safeText(input)
                 << ", whose playback runs from tick 0 to " << last << "\n";
             return EXIT_USAGE;
         }

@@ -9,6 +9,7 @@
 #include "import/recognise.h"
 #include "import/source.h"
 #include "movie/writer.h"
+#include "platform/safe_text.h"
 
 namespace {
 
@@ -107,9 +108,9 @@ std::optional<double> positiveNumber(const std::string& text) {
 // Reports `result` as cmvtool make does: its warnings, or its error. Returns
 // the exit status.
 int reportImport(bool made, const ImportResult& result, std::ostream& err) {
-    for (const std::string& w : result.warnings) err << "cmvtool make: " << w << "\n";
+    for (const std::string& w : result.warnings) err << "cmvtool make: " << safeText(w) << "\n";
     if (made) return EXIT_OK;
-    err << "cmvtool make: " << result.error << "\n";
+    err << "cmvtool make: " << safeText(result.error) << "\n";
     return result.ioError ? EXIT_USAGE : EXIT_INVALID;
 }
 
@@ -222,7 +223,7 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         std::optional<SourceKind> kind = sourceKindOf(inputs[i], why);
         if (!kind) {
-            err << "cmvtool make: " << why << "\n";
+            err << "cmvtool make: " << safeText(why) << "\n";
             return EXIT_INVALID;
         }
         kinds.push_back(*kind);

@@ -366,7 +366,8 @@ TEST_F(CommandsTest, MakeWarnsOfCuesThatAreNeverDrawn) {
 
 // Names and contents that would act on a terminal if printed as they are,
 // through every command: nothing written to either stream holds a raw
-// control byte, and the fallback to a description takes text only.
+// control byte, a newline in a name never starts a line of its own, and the
+// fallback to a description takes text only.
 TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
     const std::string clear = "\x1b[2J\x1b[1;1H";
     MovieData hostile;
@@ -389,12 +390,20 @@ TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
         {"a movie with hostile strings", serializeMovie(hostile)},
         {"a cut-off movie", std::string("\xD0\x07\x00\x00", 4)},
         {"nothing", ""},
+        {"a recording that warns",
+         "{\"version\": 2, \"width\": 100, \"height\": 30}\n[0.5, \"o\", \"gotcha\"]\n"},
+        {"a movie with bytes after it", serializeMovie(hostile) + "tail"},
     };
     const std::string names[] = {"clear" + clear, "title\x1b]0;owned\x07",
                                  "csi\x9b"
                                  "2J",
                                  "utf8-csi\xc2\x9b"
-                                 "2J"};
+                                 "2J",
+                                 "line\nforged"};
+    // Whether a line of `text` starts with what follows a newline in a name.
+    auto forged = [](const std::string& text) {
+        return text.rfind("forged", 0) == 0 || text.find("\nforged") != std::string::npos;
+    };
     for (const std::string& name : names)
         for (const Content& c : contents) {
             std::string file = write(name, c.bytes);
@@ -405,15 +414,27 @@ TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
                 {"export", "--asciicast", file, "-o", path("out.cast")},
                 {"export", "--png", file, "-o", path("out.png")},
                 {"info", file + ".missing"},
+                {"find", "gotcha", file},
+                {"check", file, file},
+                {"export", "--png", "--tick", "999999", file, "-o", path("out.png")},
+                {"export", "--png", "--frame", "999", file, "-o", path("out.png")},
+                {"make", "-o", file, file},
             };
             for (const std::vector<std::string>& args : runs) {
                 Result r = run(args);
                 std::string what = safeText(args[0] + " on " + c.what + " named " + name);
                 EXPECT_EQ(rawControlIn(r.out), "") << what;
                 EXPECT_EQ(rawControlIn(r.err), "") << what << ": " << safeText(r.err);
+                EXPECT_FALSE(forged(r.out) || forged(r.err)) << what << ": " << r.out << r.err;
             }
             std::remove(file.c_str());
         }
+    // Options and commands typed with a newline.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"check", "--x\nforged", path("out.cmv")}, {"info\nforged"}, {"find", "-\nforged", "a", "b"}}) {
+        Result r = run(args);
+        EXPECT_FALSE(forged(r.out) || forged(r.err)) << safeText(args[0]) << ": " << r.out << r.err;
+    }
 
     // The terminal stream is refused, not read as a description; text is.
     std::string stream = write("stream", contents[0].bytes);
