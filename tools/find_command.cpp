@@ -16,7 +16,8 @@ Prints FILE:TICK:ROW: and the text of the row for each tick at which a row
 of the screen playback shows comes to hold TEXT, where the screen before
 showed no match in that place: a match shown over many ticks is printed
 once, at its first. Rows count from 1. FILE may be a movie, ANSI art, a
-recording or a description. A movie without cues is searched frame by
+recording or a description, made into a movie as the viewer makes it (tall
+art scrolls). A movie without cues is searched frame by
 frame: FILE:frame K:ROW: (frames count from 1).
 TEXT is matched against the cells' CP437 glyphs within one row; without a
 capital letter it matches either case.
@@ -91,7 +92,7 @@ int findCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         const std::string& file = parsed.operands[i];
         ImportResult result;
         Recognition recognition;
-        if (!importRecognised(file, ImportSettings{}, result, recognition)) {
+        if (!importRecognised(file, viewerImportSettings(), result, recognition)) {
             err << "cmvtool find: " << safeText(result.error) << "\n";
             failed = true;
             continue;
