@@ -204,8 +204,11 @@ int drawTimelinePanel(const MovieData& movie, TimelinePanel& panel, Canvas& canv
         cursor = drawForm(*panel.form, canvas, top);
     } else {
         fillRow(canvas, top, LINE_COLOURS);
+        // The whole timeline counted as playback, cmvtool info and the preview count it.
+        int64_t ticks = last + 1;
         std::string line = "tick " + std::to_string(panel.playhead) + " (" + tickSeconds(panel.playhead) +
-                           " s) of " + std::to_string(last) + "  " + std::to_string(movie.cues.size()) +
+                           " s) of " + std::to_string(ticks) + (ticks == 1 ? " tick (" : " ticks (") +
+                           tickSeconds(ticks) + " s)  " + std::to_string(movie.cues.size()) +
                            " cues  Enter edit  a add  p preview  Tab canvas";
         putCanvasText(canvas, top, 0, line, LINE_COLOURS);
     }

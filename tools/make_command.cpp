@@ -67,6 +67,9 @@ frame every line is a '|' row, "colors" or "end"):
                                   seconds such as 2.5s; "blanks" lets blank cells
                                   show what is beneath
   string 1|2 [TEXT]               add an entry to string table 1 or 2
+  marker TIME [LABEL]             a labelled place on the timeline at TIME (ticks
+                                  or seconds), an entry "marker=TICK LABEL" of
+                                  string table 1
 Colours: black blue green cyan red magenta yellow white, or 0-7.
 Cues that playback never draws as written are reported as warnings.
 OUT may not be one of the inputs, nor a file that a description names.

@@ -23,9 +23,12 @@ or v3, known by its JSON header line, or .cast), a ttyrec recording (.ttyrec
 .tty), or a movie description, each known by its content
 first and its name otherwise, and made into a movie in memory. Art taller
 than the screen scrolls as its frames step. A folder opens every file in it
-that the viewer knows, sorted by name. When FILE does not exist and has no
-extension, FILE.cmv is opened instead. A file that fails to open is skipped
-and reported on standard error once the viewer ends.
+that the viewer knows, sorted by name. An archive (an art pack: zip, lha,
+tar, 7z, rar, ...) is a list of the entries it holds that the viewer knows,
+read in place; ARCHIVE/NAME opens one entry. "-" reads one file from
+standard input, keys coming from the terminal. When FILE does not exist and
+has no extension, FILE.cmv is opened instead. A file that fails to open is
+skipped and reported on standard error once the viewer ends.
 
 options:
   -p, --play       play the files' timelines in order at once and end when

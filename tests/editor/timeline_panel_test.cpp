@@ -5,6 +5,7 @@
 
 #include "editor/frames.h"
 #include "editor/timeline_panel.h"
+#include "movie/timeline.h"
 
 namespace {
 
@@ -167,7 +168,9 @@ TEST(TimelinePanelTest, DrawsTheTableTheRulerBarsAndThePlayhead) {
     ASSERT_EQ(place.top, 26);
     ASSERT_EQ(place.rows, 8);
     drawTimelinePanel(m, panel, canvas, place);
-    EXPECT_EQ(rowText(canvas, 26, 0, 20), "tick 150 (1.50 s) of");
+    // Ticks 0 to 300, the tick after the last end: counted as cmvtool info counts them.
+    EXPECT_EQ(rowText(canvas, 26, 0, 39), "tick 150 (1.50 s) of 301 ticks (3.01 s)");
+    EXPECT_EQ(ticksPlayed(m), 301);
     EXPECT_EQ(rowText(canvas, 27, 0, 46), "    # frame      start        end     length b");
     EXPECT_EQ(rowText(canvas, 28, 0, 46), "    1     1          0         99        100  ");
     EXPECT_EQ(rowText(canvas, 29, 0, 46), "    2     2        100        199        100 b");

@@ -86,6 +86,8 @@ expect_completion() {
     [[ "$got" == "$2" ]] || fail "completing '$1': got '$got', want '$2'"
 }
 expect_completion "cellcine --wr" "--wrap"
+expect_completion "cellcine --ed" "--edit"
+expect_completion "cellcine --edit " $'a.ans\nb.cmv\npack.zip\nsub'
 expect_completion "cellcine --wrap " $'pc\nterminal'
 expect_completion "cellcine " $'a.ans\nb.cmv\npack.zip\nsub'
 expect_completion "cmvtool --v" "--version"

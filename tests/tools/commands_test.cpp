@@ -452,6 +452,26 @@ TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
     EXPECT_NE(movie.err.find("a movie already"), std::string::npos) << movie.err;
 }
 
+// make --help lists every statement a description may hold: those the
+// parser names when it meets one it does not know.
+TEST_F(CommandsTest, MakeHelpListsEveryDescriptionStatement) {
+    Result bad = run({"make", "-o", path("out.cmv"), write("d.txt", "bogus 1\n")});
+    size_t at = bad.err.find("; expected ");
+    ASSERT_NE(at, std::string::npos) << bad.err;
+    std::string list = bad.err.substr(at + 11, bad.err.find('\n', at) - at - 11);
+    for (size_t or_ = list.find(" or "); or_ != std::string::npos; or_ = list.find(" or "))
+        list.replace(or_, 4, ", ");
+    std::string help = "\n" + run({"make", "--help"}).out;
+    int statements = 0;
+    for (size_t start = 0; start <= list.size(); ++statements) {
+        size_t end = std::min(list.find(", ", start), list.size());
+        std::string statement = list.substr(start, end - start);
+        EXPECT_NE(help.find("\n  " + statement + " "), std::string::npos) << statement;
+        start = end + 2;
+    }
+    EXPECT_GE(statements, 7) << list;
+}
+
 // Movie files with one fault each, built from a valid two-frame movie.
 std::string validMovie() {
     MovieData m;
