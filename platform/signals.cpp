@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -30,14 +31,17 @@ bool fatalHandlersInstalled = false;
 // terminal too (used only where no other code has set one up).
 alignas(16) char handlerStack[64 * 1024];
 
-// Async-signal-safe throughout: it calls only write(2), tcsetattr(3) and
-// raise(3), which POSIX lists as safe in a handler, and touches no lock, no
-// allocation and no stdio. The restore runs once, even when a second fatal
-// signal comes while it runs.
-extern "C" void onFatalSignal(int sig) {
+// Each fatal signal's action before ours: the one it goes back to.
+struct sigaction previousActions[std::size(FATAL_SIGNALS)];
+
+// Async-signal-safe throughout: it calls only write(2), tcsetattr(3),
+// sigaction(2) and raise(3), which POSIX lists as safe in a handler, and
+// touches no lock, no allocation and no stdio. The restore runs once, even
+// when a second fatal signal comes while it runs.
+extern "C" void onFatalSignal(int sig, siginfo_t* info, void*) {
+    int saved = errno;
     if (restoreArmed) {
         restoreArmed = 0;
-        int saved = errno;
         const char* p = restoreBytes;
         size_t left = restoreLength;
         while (left > 0) {
@@ -48,12 +52,15 @@ extern "C" void onFatalSignal(int sig) {
             left -= size_t(n);
         }
         tcsetattr(restoreFd, TCSADRAIN, &restoreModes);
-        errno = saved;
     }
-    // SA_RESETHAND put the default action back on entry. The signal is
-    // blocked while the handler runs, so raised again it comes as the handler
-    // returns, whether it was sent or came from a faulting instruction.
-    raise(sig);
+    // The signal meets the action it would have met without us (the
+    // default, or a sanitizer's report): a fault comes again as the faulting
+    // instruction runs again, with its own details; a signal that was sent
+    // is raised again. Blocked while the handler runs, it comes as it returns.
+    for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i)
+        if (FATAL_SIGNALS[i] == sig) sigaction(sig, &previousActions[i], nullptr);
+    if (!info || info->si_code <= 0) raise(sig);
+    errno = saved;
 }
 
 void installFatalHandlers() {
@@ -68,10 +75,11 @@ void installFatalHandlers() {
     }
     // Without an alternate stack, SA_ONSTACK runs the handler on the usual one.
     struct sigaction sa {};
-    sa.sa_handler = onFatalSignal;
-    sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    sa.sa_sigaction = onFatalSignal;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
-    for (int sig : FATAL_SIGNALS) sigaction(sig, &sa, nullptr);
+    for (size_t i = 0; i < std::size(FATAL_SIGNALS); ++i)
+        sigaction(FATAL_SIGNALS[i], &sa, &previousActions[i]);
 }
 
 } // namespace

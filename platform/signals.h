@@ -21,7 +21,8 @@ void reraiseStopSignal();
 // `reset` (the bytes that put the terminal's output back: at most
 // MAX_TERMINAL_RESET bytes, the rest left out) to `fd`, puts back the
 // terminal modes `modes` of `fd`, then lets the signal end the program as it
-// would have (its default action, a core dump included).
+// would have (the action it had before: the default, a core dump included,
+// or a sanitizer's report).
 inline constexpr size_t MAX_TERMINAL_RESET = 512;
 void armTerminalRestore(int fd, std::string_view reset, const termios& modes);
 // A fatal signal ends the program without touching the terminal again.

@@ -4,6 +4,9 @@
 # reports go off as well.
 source "$E2E_LIB"
 ulimit -c 0 # SIGQUIT and the fatal signals would leave a core file
+# A fatal signal meets the action it had before the viewer's: the default
+# here, not a sanitizer's report (whose exit status hides the signal).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"
 
 # run_and_stop HOW STATUS [ARG...] : starts the viewer with ARG..., stops it
 # by HOW (ctrl-c or a signal name), and checks the exit status and the terminal.
