@@ -42,15 +42,7 @@ extern "C" void onFatalSignal(int sig, siginfo_t* info, void*) {
     int saved = errno;
     if (restoreArmed) {
         restoreArmed = 0;
-        const char* p = restoreBytes;
-        size_t left = restoreLength;
-        while (left > 0) {
-            ssize_t n = ::write(restoreFd, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            p += n;
-            left -= size_t(n);
-        }
+        writeAllInHandler(restoreFd, restoreBytes, restoreLength);
         tcsetattr(restoreFd, TCSADRAIN, &restoreModes);
     }
     // The signal meets the action it would have met without us (the
@@ -94,6 +86,17 @@ void armTerminalRestore(int fd, std::string_view reset, const termios& modes) {
     restoreModes = modes;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     restoreArmed = 1;
+}
+
+bool writeAllInHandler(int fd, const char* bytes, size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(fd, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        length -= size_t(n);
+    }
+    return true;
 }
 
 void disarmTerminalRestore() {

@@ -27,3 +27,8 @@ inline constexpr size_t MAX_TERMINAL_RESET = 512;
 void armTerminalRestore(int fd, std::string_view reset, const termios& modes);
 // A fatal signal ends the program without touching the terminal again.
 void disarmTerminalRestore();
+
+// Writes `length` bytes to `fd` with write(2) alone, again where a signal
+// interrupted it, until done or an error: safe in a signal handler. Whether
+// all were written.
+bool writeAllInHandler(int fd, const char* bytes, size_t length);

@@ -1,12 +1,12 @@
 #include "screen/editor_terminal.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <curses.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/signals.h"
 #include "screen/terminal.h"
 
 namespace {
@@ -24,15 +24,7 @@ struct sigaction cursesStop {};
 // Async-signal-safe: a plain write, retried only when interrupted.
 void writeRaw(const char* s) {
     int fd = editorOut;
-    if (fd < 0) return;
-    size_t n = std::strlen(s);
-    while (n > 0) {
-        ssize_t w = ::write(fd, s, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        s += w;
-        n -= size_t(w);
-    }
+    if (fd >= 0) writeAllInHandler(fd, s, std::strlen(s));
 }
 
 // A suspend by signal (the suspend character is off): mouse reports off
