@@ -36,9 +36,12 @@ void editShownMovie(Movie& target, uint32_t& frame, const std::optional<OpenedFi
     doc.pathWritable = opened && opened->kind == SourceKind::Movie;
     doc.frame = int(frame < uint32_t(doc.frameCount()) ? frame : 0);
     runEditor(doc, viewerHooks());
-    frame = uint32_t(doc.frame);
-    doc.movie.frameCount = int32_t(doc.movie.frames.size());
-    target.take(std::move(doc.movie));
+    // Left with changes unsaved, they were declined: the viewer goes back to
+    // the movie as it was before or as last saved, so no later save writes them.
+    MovieData kept = doc.modified() ? doc.savedMovie() : std::move(doc.movie);
+    kept.frameCount = int32_t(kept.frames.size());
+    frame = uint32_t(doc.frame < int(kept.frames.size()) ? doc.frame : 0);
+    target.take(std::move(kept));
 }
 
 int editFile(const std::string& path, const ImportSettings& settings) {

@@ -309,6 +309,25 @@ TEST(DocumentTest, UndoPutsTheCursorWhereTheChangeWasAndANewChangeDropsRedo) {
     EXPECT_FALSE(d.modified()); // history survives a save
 }
 
+// The saved state is known by identity: a different edit in place of an
+// undone one, at the same number of steps, is a change; the movie as saved
+// is kept for throwing unsaved changes away.
+TEST(DocumentTest, TheSavedStateIsKnownByIdentityAndKeptAsSaved) {
+    MovieData original = Document::blankMovie();
+    Document d(original);
+    d.write('a');
+    EXPECT_TRUE(sameMovie(d.savedMovie(), original));
+    d.markSaved();
+    MovieData saved = d.movie;
+    size_t steps = d.history.undoSteps();
+    ASSERT_TRUE(d.undo());
+    d.write('b');
+    EXPECT_EQ(d.history.undoSteps(), steps);
+    EXPECT_TRUE(d.modified());
+    EXPECT_TRUE(sameMovie(d.savedMovie(), saved));
+    EXPECT_EQ(d.savedMovie().frames[0].at(0, 0).ch, 'a');
+}
+
 TEST(DocumentTest, SavingKeepsUntouchedCellsAndReadsBackEqual) {
     MovieData m = Document::blankMovie();
     m.frames[0].at(1, 1) = Cell{0, 0, 0, 0};
