@@ -22,6 +22,17 @@ struct EditorOpen {
 bool openForEditing(const std::string& path, const ImportSettings& settings, EditorOpen& out,
                     std::string& why);
 
+// The name the editor knows the source `source` by. `own`: the source's
+// own file, `source` itself. Otherwise a name a save can propose: for an
+// archive's entry ("ARCHIVE/ENTRY") the entry's own name in the archive's
+// folder, and "" (a new movie's name, in the current folder) for standard
+// input; such a name is never the source, so never written over unasked.
+struct EditorName {
+    std::string path;
+    bool own = false;
+};
+EditorName editorNameFor(const std::string& source);
+
 // Writes `movie` to `path` through a temporary file, synced and renamed
 // into place (the file's mode kept, the umask honoured). False with `why`.
 bool saveMovie(const MovieData& movie, const std::string& path, std::string& why);

@@ -32,8 +32,9 @@ void editShownMovie(Movie& target, uint32_t& frame, const std::optional<OpenedFi
     data.stringTable1 = target.stringTable1;
     data.stringTable2 = target.stringTable2;
     Document doc(std::move(data));
-    doc.path = opened ? opened->name : "";
-    doc.pathWritable = opened && opened->kind == SourceKind::Movie;
+    EditorName name = opened ? editorNameFor(opened->name) : EditorName{};
+    doc.path = name.path;
+    doc.pathWritable = name.own && opened->kind == SourceKind::Movie;
     doc.frame = int(frame < uint32_t(doc.frameCount()) ? frame : 0);
     runEditor(doc, viewerHooks());
     // Left with changes unsaved, they were declined: the viewer goes back to
@@ -52,8 +53,9 @@ int editFile(const std::string& path, const ImportSettings& settings) {
         return VIEWER_EXIT_FAILED;
     }
     Document doc(std::move(opened.movie));
-    doc.path = path;
-    doc.pathWritable = opened.writable;
+    EditorName name = editorNameFor(path);
+    doc.path = name.path;
+    doc.pathWritable = name.own && opened.writable;
     initScreen();
     installStopSignals();
     runEditor(doc, viewerHooks());
