@@ -43,13 +43,17 @@ void drawBox(Frame& f, int top, int left, int rows, int cols, const std::string&
     putText(f, top, left + 2, title, BOX);
 }
 
-Cell swapped(const Cell& c) { return Cell{c.ch, uint8_t(c.bg & 7), uint8_t(c.fg & 7), 0}; }
-
 Cell swatch(uint8_t colour) {
     return Cell{219, uint8_t(colour & 7), EDITOR_LINE_CELL.bg, uint8_t(colour >= 8)};
 }
 
 } // namespace
+
+Cell highlighted(const Cell& c) {
+    uint8_t fg = c.fg & 7, bg = c.bg & 7, bright = c.bright ? 1 : 0;
+    if (fg != bg) return Cell{c.ch, bg, fg, bright};
+    return Cell{c.ch, fg, uint8_t(7 - bg), bright};
+}
 
 std::string editorText(const std::string& text) {
     std::string out;
@@ -76,7 +80,7 @@ void drawEditorScreen(const Document& doc, const Controller& controller, Frame& 
     if (doc.selecting()) {
         Rect r = doc.selection();
         for (int y = r.top; y <= r.bottom; ++y)
-            for (int x = r.left; x <= r.right; ++x) screen.at(y, x) = swapped(screen.at(y, x));
+            for (int x = r.left; x <= r.right; ++x) screen.at(y, x) = highlighted(screen.at(y, x));
     }
     if (doc.floating) {
         const FloatingBlock& f = *doc.floating;

@@ -11,8 +11,14 @@
 // The editor line's colours: light grey on blue.
 inline constexpr Cell EDITOR_LINE_CELL{' ', 7, 1, 0};
 
-// Draws the current frame into `screen` with the selection (colours
-// swapped), the floating block and any open picker over it.
+// A cell as a selection or a cursor shows it: its colours swapped, the
+// glyph keeping its bright; where the glyph's colour is the background's,
+// the background turned to its opposite instead. Either way the glyph's
+// colour differs from the background's and from the cell's own look.
+Cell highlighted(const Cell& c);
+
+// Draws the current frame into `screen` with the selection highlighted, the
+// floating block and any open picker over it.
 void drawEditorScreen(const Document& doc, const Controller& controller, Frame& screen);
 // The editor line, `width` cells: an unsaved-changes mark, the cursor's
 // column and row (from 1), the colours as swatches and numbers, the glyph

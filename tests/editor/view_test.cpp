@@ -121,4 +121,19 @@ TEST_F(EditorViewTest, SelectionsFloatingBlocksAndPickersAreDrawnOverTheFrame) {
     EXPECT_EQ(screen.at(3 + 1 + 4, 31 + 1 + 1), (Cell{65, 7, 0, 0}));
 }
 
+// A selection or the cursor never hides a cell: whatever its colours (9 on
+// 1 and 14 on 6 among them), the glyph's colour differs from the
+// background's and the cell looks different from itself unselected.
+TEST(Highlight, EveryColourPairStaysReadableAndVisiblySelected) {
+    for (int fg = 0; fg < 16; ++fg)
+        for (int bg = 0; bg < 8; ++bg) {
+            Cell c{177, uint8_t(fg & 7), uint8_t(bg), uint8_t(fg >= 8)};
+            Cell h = highlighted(c);
+            EXPECT_EQ(h.ch, c.ch);
+            EXPECT_NE(h.fg & 7, h.bg & 7) << fg << " on " << bg;
+            EXPECT_NE(h, c) << fg << " on " << bg;
+            EXPECT_EQ(h.bright, c.bright) << fg << " on " << bg; // shading stays told apart
+        }
+}
+
 } // namespace
