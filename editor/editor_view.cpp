@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "screen/cp437.h"
+#include "screen/fit_text.h"
 #include "screen/layout.h"
 
 namespace {
@@ -132,11 +133,15 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
     auto cell = [&](const Cell& c) {
         if (at < line.size()) line[at++] = c;
     };
-    if (controller.mode() == EditorMode::Question) {
+    // A message or question in the rest of the line, its name giving way first.
+    auto fitted = [&](const std::string& message, const std::string& name) {
         text(" ");
-        text(editorText(controller.question()));
+        text(fitAround(editorText(message), editorText(name), line.size() - at));
+        line.resize(std::max(at, std::min(line.size(), size_t(SCREEN_COLS))));
         return line;
-    }
+    };
+    if (controller.mode() == EditorMode::Question)
+        return fitted(controller.question(), controller.questionName());
     char buf[64];
     std::snprintf(buf, sizeof buf, "%c%3d,%-2d%s ", doc.modified() ? '*' : ' ', doc.col + 1, doc.row + 1,
                   doc.halfBlock ? (doc.lower ? "v" : "^") : " ");
@@ -145,11 +150,7 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
     cell(swatch(doc.bg));
     std::snprintf(buf, sizeof buf, " %2d/%d ", doc.fg, doc.bg);
     text(buf);
-    if (!controller.message().empty()) {
-        text(" ");
-        text(editorText(controller.message()));
-        return line;
-    }
+    if (!controller.message().empty()) return fitted(controller.message(), controller.messageName());
     std::snprintf(buf, sizeof buf, " %2d ", doc.glyphSetIndex + 1);
     text(buf);
     for (uint8_t g : glyphSet(doc.glyphSetIndex)) text(std::string(1, char(g)));
@@ -160,6 +161,7 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
         text("  block: c m f e x y, Esc");
     else if (doc.floating)
         text(doc.floating->transparent ? "  Enter stamps (t: opaque)" : "  Enter stamps (t: clear)");
+    line.resize(std::min(line.size(), size_t(SCREEN_COLS)));
     return line;
 }
 
@@ -202,6 +204,6 @@ void composeEditor(const Document& doc, const Controller& controller, int termRo
         lineRow = cursorTerm == bottom ? top : bottom;
     }
     int left = out.cols >= SCREEN_COLS ? w.termLeft : 0;
-    std::vector<Cell> line = editorLine(doc, controller, std::min(SCREEN_COLS, out.cols - left));
+    std::vector<Cell> line = editorLine(doc, controller, out.cols - left);
     for (size_t c = 0; c < line.size(); ++c) out.at(lineRow, left + int(c)) = line[c];
 }

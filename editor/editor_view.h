@@ -20,11 +20,13 @@ Cell highlighted(const Cell& c);
 // Draws the current frame into `screen` with the selection highlighted, the
 // floating block and any open picker over it.
 void drawEditorScreen(const Document& doc, const Controller& controller, Frame& screen);
-// The editor line, `width` cells: an unsaved-changes mark, the cursor's
-// column and row (from 1), the colours as swatches and numbers, the glyph
-// set and its glyphs, insert or overwrite, half-block mode, "frame k of n";
-// a message in place of the set and what follows it, a question in place
-// of everything.
+// The editor line in at most `width` cells (80, or fewer when `width` is):
+// an unsaved-changes mark, the cursor's column and row (from 1), the colours
+// as swatches and numbers, the glyph set and its glyphs, insert or
+// overwrite, half-block mode, "frame k of n"; a message in place of the set
+// and what follows it, a question in place of everything. A message or
+// question longer than 80 cells takes as many of `width` as it needs, the
+// file name it holds giving way first (see fitMessage).
 std::vector<Cell> editorLine(const Document& doc, const Controller& controller, int width);
 // Text in the locale's encoding as CP437 bytes: a character without a
 // glyph, a control character or an invalid byte as "?".

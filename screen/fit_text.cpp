@@ -34,17 +34,26 @@ std::string fitMessage(std::string_view lead, std::string_view name, std::string
     std::string text(lead);
     if (fixed + name.size() <= width) {
         text += name;
-    } else {
-        size_t room = fixed < width ? width - fixed : 0;
-        if (room > ELLIPSIS.size())
-            text += shortenMiddle(name, room);
-        else if (room == ELLIPSIS.size() && !name.empty())
-            text += ELLIPSIS;
-        else if (lead.empty() && tail.substr(0, 2) == ": ")
-            tail.remove_prefix(2);
+        text += tail;
+        return text;
+    }
+    size_t room = fixed < width ? width - fixed : 0;
+    if (room >= ELLIPSIS.size() && !name.empty()) {
+        text += room > ELLIPSIS.size() ? shortenMiddle(name, room) : std::string(ELLIPSIS);
+        text += tail;
+        return text;
+    }
+    // The name is gone: the lead gives way to the tail, which is cut only
+    // when it alone is too long.
+    bool leadGoes = lead.size() + tail.size() > width && tail.size() + ELLIPSIS.size() >= width;
+    if ((lead.empty() || leadGoes) && tail.substr(0, 2) == ": ") tail.remove_prefix(2);
+    if (leadGoes) return cutEnd(std::string(tail), width);
+    if (lead.size() + tail.size() > width) {
+        text.resize(width - tail.size() - ELLIPSIS.size());
+        text += ELLIPSIS;
     }
     text += tail;
-    return cutEnd(std::move(text), width);
+    return text;
 }
 
 std::string fitAround(std::string_view text, std::string_view name, size_t width) {

@@ -50,6 +50,30 @@ TEST_F(EditorViewTest, TheEditorLineSaysWhereWhatAndHow) {
     EXPECT_EQ(text(editorLine(doc, ctl, 5)), "*  4,");
 }
 
+// A message takes the terminal's width; where the line is short the name in
+// it gives way and the reason shows whole.
+TEST_F(EditorViewTest, AMessageUsesTheWidthAndItsNameGivesWayToTheReason) {
+    Document doc(Document::blankMovie());
+    Controller ctl(doc);
+    const std::string name = "/nonexistent/folder/with/a/long/name/picture.cmv";
+    const std::string why = "cannot create a temporary file beside " + name + ": no such file or directory";
+    ctl.saved(name, false, why);
+    std::string wide = text(editorLine(doc, ctl, 200));
+    EXPECT_NE(wide.find("not saved: " + why), std::string::npos) << wide;
+    EXPECT_EQ(wide.find_last_not_of(' ') + 1, wide.find("directory") + 9) << "no blue beyond the text";
+    std::string narrow = text(editorLine(doc, ctl, 80));
+    ASSERT_EQ(narrow.size(), 80u);
+    EXPECT_NE(narrow.find(" not saved: cannot create"), std::string::npos) << narrow;
+    EXPECT_EQ(narrow.substr(80 - 27), ": no such file or directory") << narrow;
+    // A question keeps its answers.
+    doc.path = name;
+    doc.write('x');
+    ctl.handle(EditorKey{EditorKeyCode::Escape});
+    ASSERT_EQ(ctl.mode(), EditorMode::Question);
+    std::string asked = text(editorLine(doc, ctl, 40));
+    EXPECT_EQ(asked.substr(asked.find_last_not_of(' ') - 17, 18), "? (y/n, Esc stays)") << asked;
+}
+
 TEST_F(EditorViewTest, OutsideTextIsShownAsGlyphsOnly) {
     EXPECT_EQ(editorText("a\x1b[2Jb\xff\xe6\xbc\xa2\x7f"), "a?[2Jb???");
 }

@@ -39,7 +39,8 @@ TEST(FitMessage, AroundTheNameAMessageHolds) {
     const std::string why = "not saved: cannot write /x/y.cmv: disk full";
     EXPECT_EQ(fitAround(why, "/x/y.cmv", 80), why);
     EXPECT_EQ(fitAround(why, "/x/y.cmv", 40), "not saved: cannot write ...mv: disk full");
-    EXPECT_EQ(fitAround(why, "/x/y.cmv", 33), "not saved: cannot write : disk...");
+    EXPECT_EQ(fitAround(why, "/x/y.cmv", 33), "not saved: cannot w...: disk full");
+    EXPECT_EQ(fitAround(why, "/x/y.cmv", 12), "disk full");
     EXPECT_EQ(fitAround("abcdefghij", "", 8), "abcde...");
     EXPECT_EQ(fitAround("abcdefghij", "zz", 8), "abcde...");
 }
