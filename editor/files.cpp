@@ -84,6 +84,12 @@ EditorName editorNameFor(const std::string& source) {
     return {base.empty() ? "" : folder + base, false};
 }
 
+void setDocumentSource(Document& doc, const std::string& source, bool movie) {
+    EditorName name = editorNameFor(source);
+    doc.path = name.path;
+    doc.pathWritable = name.own && movie;
+}
+
 bool saveMovie(const MovieData& movie, const std::string& path, std::string& why) {
     return writeFileAtomically(path, movieBytes(movie), &why);
 }

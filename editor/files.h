@@ -7,6 +7,8 @@
 #include "import/source.h"
 #include "movie/reader.h"
 
+class Document;
+
 // What opening a file for editing gave.
 struct EditorOpen {
     MovieData movie;
@@ -32,6 +34,10 @@ struct EditorName {
     bool own = false;
 };
 EditorName editorNameFor(const std::string& source);
+// Gives `doc` the name the editor knows `source` by, and lets Ctrl+S write
+// there without asking only when that is the source's own file and `movie`
+// (a movie file, or a new one): art, recordings and descriptions never.
+void setDocumentSource(Document& doc, const std::string& source, bool movie);
 
 // Writes `movie` to `path` through a temporary file, synced and renamed
 // into place (the file's mode kept, the umask honoured). False with `why`.

@@ -32,9 +32,7 @@ void editShownMovie(Movie& target, uint32_t& frame, const std::optional<OpenedFi
     data.stringTable1 = target.stringTable1;
     data.stringTable2 = target.stringTable2;
     Document doc(std::move(data));
-    EditorName name = opened ? editorNameFor(opened->name) : EditorName{};
-    doc.path = name.path;
-    doc.pathWritable = name.own && opened->kind == SourceKind::Movie;
+    if (opened) setDocumentSource(doc, opened->name, opened->kind == SourceKind::Movie);
     doc.frame = int(frame < uint32_t(doc.frameCount()) ? frame : 0);
     runEditor(doc, viewerHooks());
     // Left with changes unsaved, they were declined: the viewer goes back to
@@ -53,9 +51,7 @@ int editFile(const std::string& path, const ImportSettings& settings) {
         return VIEWER_EXIT_FAILED;
     }
     Document doc(std::move(opened.movie));
-    EditorName name = editorNameFor(path);
-    doc.path = name.path;
-    doc.pathWritable = name.own && opened.writable;
+    setDocumentSource(doc, path, opened.writable);
     initScreen();
     installStopSignals();
     runEditor(doc, viewerHooks());

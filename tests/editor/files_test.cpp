@@ -116,6 +116,35 @@ TEST(EditorFilesTest, RecoveryFilesAreNumberedAndNeverWrittenOver) {
         unsetenv("TMPDIR");
 }
 
+// Ctrl+S writes over a movie file only: a recording, a description or art
+// gets a name asked for, and naming the source itself asks before writing.
+TEST(EditorFilesTest, CtrlSNeverWritesOverASourceThatIsNoMovie) {
+    TempDir dir;
+    writeWholeFile(dir.path("rec.cast"),
+                   "{\"version\": 2, \"width\": 10, \"height\": 3}\n[0.1, \"o\", \"hi\"]\n");
+    writeWholeFile(dir.path("d.txt"), "frame a\n|hello\nend\ncue a 0 99\n");
+    writeWholeFile(dir.path("art.ans"), "ART\r\n");
+    writeWholeFile(dir.path("m.cmv"), serializeMovie(sampleMovie(1, 80, 25)));
+    EditorKey ctrlS{EditorKeyCode::Char, 's', -1, MOD_CTRL, {}};
+    for (const char* name : {"rec.cast", "d.txt", "art.ans", "m.cmv"}) {
+        std::string path = dir.path(name), why;
+        EditorOpen opened;
+        ASSERT_TRUE(openForEditing(path, {}, opened, why)) << why;
+        Document doc(std::move(opened.movie));
+        setDocumentSource(doc, path, opened.writable);
+        Controller c(doc, [](const std::string& n) { return access(n.c_str(), F_OK) == 0; });
+        doc.write('X');
+        Request r = c.handle(ctrlS);
+        if (std::string(name) == "m.cmv") {
+            EXPECT_EQ(r, (Request{Request::Kind::Save, path}));
+            continue;
+        }
+        EXPECT_EQ(r, (Request{Request::Kind::AskName, proposedName(path)})) << name;
+        EXPECT_EQ(c.named(path), Request{}) << name;
+        EXPECT_EQ(c.mode(), EditorMode::Question) << name << ": writing over the source is asked";
+    }
+}
+
 TEST(EditorFilesTest, SourcesWithoutAFolderOfTheirOwnGetANameASaveCanWrite) {
     TempDir dir;
     writeWholeFile(dir.path("pack.zip"), "an archive");
