@@ -13,6 +13,7 @@ namespace {
 constexpr int GLYPH_BOX_TOP = 3, GLYPH_BOX_LEFT = 31;   // 18 x 18: 16 x 16 glyphs in a border
 constexpr int COLOUR_BOX_TOP = 7, COLOUR_BOX_LEFT = 15; // 10 x 50: 8 rows of 16 colours, 3 cells each
 constexpr Cell BOX{' ', 7, 1, 1};
+constexpr Cell MOVIE_BORDER{'+', 0, 0, 1};
 
 void put(Frame& f, int r, int c, const Cell& cell) {
     if (r >= 0 && r < SCREEN_ROWS && c >= 0 && c < SCREEN_COLS) f.at(r, c) = cell;
@@ -48,6 +49,22 @@ Cell swatch(uint8_t colour) {
     return Cell{219, uint8_t(colour & 7), EDITOR_LINE_CELL.bg, uint8_t(colour >= 8)};
 }
 
+// Whether the cell is outside the movie's area (its width and height).
+bool outsideMovie(const MovieData& movie, int row, int col) {
+    return uint32_t(col) >= movie.width || uint32_t(row) >= movie.height;
+}
+
+// Shows only the movie's area of `f`, as the viewer does: a "+" border in
+// dark grey along its right and bottom edges, blank beyond.
+void showMovieArea(Frame& f, const MovieData& movie) {
+    for (int r = 0; r < SCREEN_ROWS; ++r)
+        for (int c = 0; c < SCREEN_COLS; ++c) {
+            if (!outsideMovie(movie, r, c)) continue;
+            bool border = uint32_t(c) <= movie.width && uint32_t(r) <= movie.height;
+            f.at(r, c) = border ? MOVIE_BORDER : Cell{' ', 7, 0, 0};
+        }
+}
+
 } // namespace
 
 Cell highlighted(const Cell& c) {
@@ -78,6 +95,7 @@ std::string editorText(const std::string& text) {
 
 void drawEditorScreen(const Document& doc, const Controller& controller, Frame& screen) {
     screen = canvasFrame(controller.timeline, doc);
+    showMovieArea(screen, doc.movie);
     if (doc.selecting()) {
         Rect r = doc.selection();
         for (int y = r.top; y <= r.bottom; ++y)
@@ -157,6 +175,11 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
     std::snprintf(buf, sizeof buf, "  %s%s  frame %d of %d", doc.insertMode ? "ins" : "ovr",
                   doc.halfBlock ? " half" : "", doc.frame + 1, doc.frameCount());
     text(buf);
+    if (outsideMovie(doc.movie, doc.row, doc.col)) {
+        std::snprintf(buf, sizeof buf, "  outside %u x %u", unsigned(doc.movie.width),
+                      unsigned(doc.movie.height));
+        text(buf);
+    }
     if (doc.selecting())
         text("  block: c m f e x y, Esc");
     else if (doc.floating)

@@ -74,6 +74,37 @@ TEST_F(EditorViewTest, AMessageUsesTheWidthAndItsNameGivesWayToTheReason) {
     EXPECT_EQ(asked.substr(asked.find_last_not_of(' ') - 17, 18), "? (y/n, Esc stays)") << asked;
 }
 
+// The editor shows the movie's area as the viewer does, a "+" border after
+// it, and says when the cursor is outside it.
+TEST_F(EditorViewTest, OnlyTheMoviesAreaShowsAndTheLineSaysWhenTheCursorLeavesIt) {
+    Document doc(Document::blankMovie());
+    Controller ctl(doc);
+    doc.movie.width = 40;
+    doc.movie.height = 10;
+    for (int r = 0; r < SCREEN_ROWS; ++r)
+        for (int c = 0; c < SCREEN_COLS; ++c) doc.current().at(r, c) = Cell{'Z', 2, 1, 0};
+    Frame screen{};
+    drawEditorScreen(doc, ctl, screen);
+    const Cell plus{'+', 0, 0, 1}, blank{' ', 7, 0, 0}, inside{'Z', 2, 1, 0};
+    const struct {
+        int row, col;
+        Cell want;
+    } cells[] = {{0, 0, inside}, {9, 39, inside}, {0, 40, plus},  {10, 0, plus},
+                 {10, 40, plus}, {0, 41, blank},  {11, 0, blank}, {24, 79, blank}};
+    for (const auto& c : cells) EXPECT_EQ(screen.at(c.row, c.col), c.want) << c.row << "," << c.col;
+    EXPECT_EQ(text(editorLine(doc, ctl, 80)).find("outside"), std::string::npos);
+    doc.col = 40;
+    EXPECT_NE(text(editorLine(doc, ctl, 80)).find("  outside 40 x 10"), std::string::npos);
+    doc.col = 0;
+    doc.row = 10;
+    EXPECT_NE(text(editorLine(doc, ctl, 80)).find("  outside 40 x 10"), std::string::npos);
+    // The whole screen: no border.
+    doc.movie.width = 80;
+    doc.movie.height = 25;
+    drawEditorScreen(doc, ctl, screen);
+    EXPECT_EQ(screen.at(24, 79), inside);
+}
+
 TEST_F(EditorViewTest, OutsideTextIsShownAsGlyphsOnly) {
     EXPECT_EQ(editorText("a\x1b[2Jb\xff\xe6\xbc\xa2\x7f"), "a?[2Jb???");
 }
