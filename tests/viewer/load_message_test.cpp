@@ -10,6 +10,7 @@
 
 #include "movie/movie.h"
 #include "movie/writer.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 #include "tests/support/movie_files.h"
 #include "viewer/view.h"
@@ -119,6 +120,30 @@ TEST(FailedLoadMessage, ThePathIsShortenedInTheMiddleSoTheReasonShows) {
     EXPECT_EQ(statusLineMessage(path + ": " + warning, 100), "/home...v1demo.json: " + warning);
     EXPECT_EQ(statusLineMessage(path + ": something went wrong here"),
               "/home/some...acks/mix/v1demo.json: something went wrong here");
+}
+
+// Above the screen the status line is as wide as the terminal leaves it, so
+// a warning on a 200-column terminal shows whole, path and all.
+TEST(FailedLoadMessage, TheLineAboveTakesTheTerminalsWidth) {
+    movie.frameCount = 1;
+    currentFrame = 0;
+    const std::string message =
+        "/home/someone/art/packs/mix/v1demo.json: warning: line 1: the terminal is 213 x 50; the movie "
+        "keeps its top-left 80 x 25";
+    statusMessage = message;
+    showStatusLine(27, 200, false);
+    Canvas out;
+    composeScreen(screenCells, 27, 200, out);
+    std::string above;
+    for (int col = 0; col < out.cols; ++col) above += char(out.at(0, col).ch);
+    EXPECT_NE(above.find(" Frame 1 of 1       " + message), std::string::npos) << above;
+    showStatusLine(27, 80, false);
+    composeScreen(screenCells, 27, 80, out);
+    above.clear();
+    for (int col = 0; col < out.cols; ++col) above += char(out.at(0, col).ch);
+    EXPECT_EQ(above.substr(20), statusLineMessage(message));
+    statusMessage.clear();
+    setLineAbove(std::nullopt);
 }
 
 TEST(FailedLoadMessage, ShowsTypedCharactersAsTheirCp437Glyphs) {
