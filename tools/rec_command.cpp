@@ -290,9 +290,10 @@ class Session {
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
         if (n <= 0) return false;
         lastRead_ = size_t(n);
+        int64_t when = recordingTime();
         if (!writeAll(STDOUT_FILENO, buffer, size_t(n)) && stdinTerminal_) terminalGone_ = true;
         noteQueued();
-        journal_.output(recordingTime(), std::string_view(buffer, size_t(n)));
+        journal_.output(when, std::string_view(buffer, size_t(n)));
         return true;
     }
 
