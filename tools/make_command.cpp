@@ -85,7 +85,8 @@ screen is sampled every k ticks, the smallest k that fits. Warnings go to stderr
                          80 x 24, resized where its output asks for a size
                          (ESC[8;ROWS;COLSt).
 An asciicast header's title, command and timestamp go into string table 1 as
-"title=...", "command=..." and "date=..." entries.
+"title=...", "command=..." and "date=..." entries, and a version 3 exit event
+as "exit=STATUS".
 exit status: 0 written, 1 a malformed source, 2 usage or I/O error
 )";
 

@@ -94,4 +94,8 @@ expect_completion "cmvtool ma" "make"
 expect_completion "cmvtool make --sc" "--scroll"
 expect_completion "cmvtool export --g" "--gif"
 expect_completion "cmvtool info " $'a.ans\nb.cmv\npack.zip\nsub'
+expect_completion "cmvtool rec --pa" "--pause-key"
+expect_completion "cmvtool rec --marker-key " $'ctrl+\nnone'
+expect_completion "cmvtool rec " $'b.cmv\nsub'
+expect_completion "cmvtool rec b.cmv -- ls " $'a.ans\nb.cmv\nnotes.pdf\npack.zip\nsub'
 echo "PASS"
