@@ -48,7 +48,8 @@ asciicast, written at least once a second), removed once OUT is written. On a
 hang-up, SIGTERM or SIGINT, or when this terminal goes away, rec ends COMMAND
 and writes OUT from what it has. After rec was killed outright, make the
 movie from the journal: cmvtool make -o OUT OUT.journal.cast
-exit status: COMMAND's; 2 usage or I/O error (1 when COMMAND never ran)
+exit status: COMMAND's (127: it could not be run); 2 a usage error, or a
+terminal or file rec could not make or write
 )";
 
 constexpr int DEFAULT_PAUSE_KEY = 0x1C;  // Ctrl+\ .
@@ -143,7 +144,8 @@ bool writeAll(int fd, const char* bytes, size_t n) {
     return true;
 }
 
-// The signals rec handles itself, blocked but while it waits so that none is missed.
+// The signals rec handles itself, from before the command starts until the
+// movie is written: blocked but while it waits, so that none is missed.
 struct SignalGuard {
     sigset_t blocked{}, before{};
     struct sigaction saved[5] = {};
@@ -167,10 +169,11 @@ struct SignalGuard {
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, &savedPipe);
     }
+    // Signals that came meanwhile reach rec's handlers before the old ones are back.
     ~SignalGuard() {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         for (int i = 0; i < 5; ++i) sigaction(SIGNALS[i], &saved[i], nullptr);
         sigaction(SIGPIPE, &savedPipe, nullptr);
-        sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     SignalGuard(const SignalGuard&) = delete;
     SignalGuard& operator=(const SignalGuard&) = delete;
@@ -202,8 +205,7 @@ class Session {
 
     // Runs the command to its end, or until a stop; returns its exit status,
     // or -1 with `why` when it could not be started.
-    int run(RawMode& raw, std::string& why) {
-        SignalGuard signals;
+    int run(RawMode& raw, const SignalGuard& signals, std::string& why) {
         std::vector<std::pair<std::string, std::string>> env = {{"CELLCINE_REC", "1"}};
         PtyChild child;
         if (!startInPty(settings_.command, env, settings_.cols, settings_.rows,
@@ -473,10 +475,11 @@ int recCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     err.flush();
 
     Session session(s, journal);
+    SignalGuard signals;
     int status;
     {
         RawMode raw(STDIN_FILENO);
-        status = session.run(raw, why);
+        status = session.run(raw, signals, why);
     }
     std::string closeWhy;
     bool journalWhole = journal.close(closeWhy);

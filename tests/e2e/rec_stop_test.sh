@@ -28,6 +28,18 @@ for sig in HUP TERM; do
     e2e_stop
 done
 
+# The terminal goes away: the pane and its server end while recording.
+rec_start stop-gone.cmv -- sh long.sh gone
+e2e_wait_for 'before the end'
+e2e_stop
+deadline=$((SECONDS + 10))
+until [[ -e stop-gone.cmv && ! -e stop-gone.cmv.journal.cast ]]; do
+    ((SECONDS < deadline)) || fail "no movie after the terminal went away"
+    sleep 0.05
+done
+"$CMVTOOL" find 'before the end' stop-gone.cmv >/dev/null || fail "the terminal went away: the movie misses the screen"
+! kill -0 "$(cat pid.gone)" 2>/dev/null || fail "the terminal went away: the command still runs"
+
 # kill -9: the journal holds what was shown within a second, and make turns it into a movie.
 rec_start killed.cmv -- sh long.sh 9
 e2e_wait_for 'before the end'
