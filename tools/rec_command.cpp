@@ -218,7 +218,11 @@ class Session {
         std::string toChild;
         static char buffer[1 << 16];
         while (!stopSignal && !terminalGone_ && !journalFailed_) {
-            if (!reaped && waitpid(child.pid, &waitStatus, WNOHANG) == child.pid) reaped = true;
+            // SIGCHLD, which comes only while rec waits, says when to look.
+            if (childChanged && !reaped) {
+                childChanged = 0;
+                reaped = waitpid(child.pid, &waitStatus, WNOHANG) == child.pid;
+            }
             if (reaped || !masterOpen) break;
             pollfd fds[2] = {{child.master, short(POLLIN | (toChild.empty() ? 0 : POLLOUT)), 0},
                              {stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0}};
