@@ -1,7 +1,7 @@
 # cmvtool rec's options and refusals: --idle-limit, --size (and the word
 # when the terminal is smaller), --overwrite, exit statuses, bad arguments.
 source "$(dirname "$0")/rec_lib.sh"
-rm -f idle.cmv* size.cmv* over.cmv* over.cast status.cmv* none.cmv* big.cmv*
+rm -f env.cmv* idle.cmv* size.cmv* over.cmv* over.cast status.cmv* none.cmv* big.cmv*
 
 # rec_quiet ARG... : runs rec without a terminal; its status in $status.
 rec_quiet() {
@@ -21,6 +21,10 @@ rec_quiet --size 40x10 size.cmv -- sh -c 'stty size'
 "$CMVTOOL" info size.cmv | grep -q '^width: 40$' || fail "--size 40x10: $("$CMVTOOL" info size.cmv | head -4)"
 rec_quiet --size 100x30 big.cmv -- sh -c 'stty size'
 grep -q "the terminal is 100 x 30; the movie keeps its top-left 80 x 25" err.txt || fail "no size warning: $(cat err.txt)"
+
+# The command learns it is recorded, and gets the terminal's type.
+TERM=xterm-rec-test rec_quiet env.cmv -- sh -c 'echo "env: $TERM $CELLCINE_REC"'
+"$CMVTOOL" find 'env: xterm-rec-test 1' env.cmv >/dev/null || fail "the environment: $(cat err.txt)"
 
 # The exit status is passed on, and a command that cannot run is 127.
 rec_quiet status.cmv -- sh -c 'exit 42'
