@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <optional>
 #include <poll.h>
 #include <sys/stat.h>
@@ -481,9 +484,17 @@ int recCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     Session session(s, journal);
     SignalGuard signals;
     int status;
-    {
+    try {
         RawMode raw(STDIN_FILENO);
         status = session.run(raw, signals, why);
+    } catch (const std::exception& e) {
+        // The terminal's modes are back by now; the journal keeps what was recorded.
+        std::string ignored;
+        journal.close(ignored);
+        err << "cmvtool rec: the recording failed: " << e.what() << "; the journal " << s.journal
+            << " keeps it: 'cmvtool make -o " << s.output << " " << s.journal
+            << "' makes the movie from it\n";
+        return EXIT_USAGE;
     }
     std::string closeWhy;
     bool journalWhole = journal.close(closeWhy);
