@@ -529,15 +529,17 @@ int recCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         keepJournal();
         return made;
     }
-    if (!s.cast.empty()) {
-        if (::rename(s.journal.c_str(), s.cast.c_str()) != 0) {
-            err << "cmvtool rec: cannot rename the journal to " << s.cast << ": " << errnoReason(errno)
-                << "; it stays as " << s.journal << "\n";
+    // A --cast file on another file system gets a copy, written as OUT was.
+    if (!s.cast.empty() && ::rename(s.journal.c_str(), s.cast.c_str()) != 0) {
+        int renameError = errno;
+        why = errnoReason(renameError);
+        if (renameError != EXDEV || !writeFileAtomically(s.cast, input.bytes, &why)) {
+            err << "cmvtool rec: cannot keep the journal as " << s.cast << ": " << why << "; it stays as "
+                << s.journal << "\n";
             return EXIT_USAGE;
         }
-    } else {
-        ::unlink(s.journal.c_str());
     }
+    ::unlink(s.journal.c_str());
     err << "cmvtool rec: wrote " << s.output << (s.cast.empty() ? "" : " and " + s.cast) << "\n";
     return status;
 }
