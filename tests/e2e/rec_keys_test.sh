@@ -3,11 +3,12 @@
 # on from the screen the command left; the marker key adds markers at the
 # ticks they were pressed; neither key reaches the command.
 source "$(dirname "$0")/rec_lib.sh"
-rm -f go.* pause.cmv* marks.cmv* keys.cmv* got
+rm -f go.* times pause.cmv* marks.cmv* keys.cmv* got
 
 # Pause: "hidden" is shown and erased while paused; "kept" stays on screen.
 cat >pause.sh <<'SH'
 wait_for() { until [ -e "$1" ]; do sleep 0.01; done; }
+echo "$EPOCHREALTIME" >times
 printf '\033[2J\033[Hone\r\n'
 wait_for go.1
 printf 'hidden'
@@ -15,9 +16,10 @@ sleep 0.2
 printf '\r\033[Kkept\r\n'
 touch go.printed
 wait_for go.2
+echo "$EPOCHREALTIME" >>times
 printf 'three\r\n'
 SH
-rec_start pause.cmv -- sh pause.sh
+rec_start pause.cmv -- bash pause.sh
 e2e_wait_for '^one'
 # The command's terminal echoes x: once it shows, rec has read the pause key before it.
 e2e_keys 'C-\' x
@@ -37,31 +39,35 @@ status=$(e2e_wait_exit 20)
 one=$(first_tick pause.cmv one)
 kept=$(first_tick pause.cmv kept)
 three=$(first_tick pause.cmv three)
-((three - one < 100)) || fail "the pause's time is in the movie: one at $one, three at $three"
+# At least the 1.5 s spent paused is missing from the movie's time.
+real=$(awk '{ t[NR] = $1 } END { printf "%d", (t[2] - t[1]) * 100 }' times)
+((real - (three - one) >= 148)) || fail "the pause's time is in the movie: one at $one, three at $three, $real ticks apart"
+((three >= kept && kept >= one)) || fail "the screens are out of order: $one, $kept, $three"
 # The screen at resuming is in the movie, exactly.
 movie_screen pause.cmv "$kept" | grep -q '^kept' || fail "the screen the command left is not in the movie"
 e2e_stop
 
-# Markers: one during the first screen, one during the second; the command
-# reads its keys raw and gets every key but the marker key.
+# Markers: one during the first screen, one during the second, each sent
+# before the key the command waits for to go on; the command reads its keys
+# raw and gets every key but the marker key.
 cat >marks.sh <<'SH'
 stty raw -echo
 printf '\033[2J\033[Hstage one\r\n'
-sleep 1
+head -c 1 >got
 printf 'stage two\r\n'
-head -c 2 >got
+head -c 2 >>got
 printf 'stage three\r\n'
 sleep 0.3
 SH
 rec_start marks.cmv -- sh marks.sh
 e2e_wait_for 'stage one'
-e2e_keys 'C-]'
+e2e_keys 'C-]' z
 e2e_wait_for 'stage two'
 e2e_keys a 'C-]' b
 e2e_wait_for 'stage three'
 status=$(e2e_wait_exit 20)
 [[ "$status" == 0 ]] || fail "rec exited $status"
-[[ "$(od -An -c got | tr -d ' ')" == ab ]] || fail "the command read: $(od -An -c got)"
+[[ "$(od -An -c got | tr -d ' ')" == zab ]] || fail "the command read: $(od -An -c got)"
 one=$(first_tick marks.cmv 'stage one')
 two=$(first_tick marks.cmv 'stage two')
 three=$(first_tick marks.cmv 'stage three')
@@ -69,7 +75,7 @@ mapfile -t marks < <(strings marks.cmv | sed -n 's/^marker=//p')
 [[ ${#marks[@]} == 2 && "${marks[0]}" == *" marker 1" && "${marks[1]}" == *" marker 2" ]] ||
     fail "markers: ${marks[*]}"
 m1=${marks[0]%% *} m2=${marks[1]%% *}
-((m1 >= one && m1 < two && m2 >= two && m2 <= three)) ||
+((m1 >= one && m1 <= two && m2 >= two && m2 <= three)) ||
     fail "markers at $m1 and $m2; the stages at $one, $two and $three"
 
 # Other keys, and "none": with the pause key off, Ctrl+\ reaches the command.
