@@ -43,9 +43,10 @@ bool CastJournal::create(const std::string& path, const Header& header, std::str
         why = "cannot create the journal " + path + ": " + errnoReason(errno);
         return false;
     }
-    nlohmann::json h = {{"version", 3},
-                        {"term", {{"cols", header.cols}, {"rows", header.rows}}},
-                        {"timestamp", header.timestamp}};
+    // "version" comes first: readers know an asciicast by its first bytes.
+    nlohmann::ordered_json h = {{"version", 3},
+                                {"term", {{"cols", header.cols}, {"rows", header.rows}}},
+                                {"timestamp", header.timestamp}};
     if (!header.term.empty()) h["term"]["type"] = header.term;
     if (header.idleLimit) h["idle_time_limit"] = *header.idleLimit;
     if (!header.title.empty()) h["title"] = header.title;

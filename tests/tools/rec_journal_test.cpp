@@ -50,6 +50,7 @@ TEST_F(JournalTest, OutputReadsBackAsTheBytesATerminalWouldShow) {
         j.output(20000, "\x80");
         j.exit(30000, 0);
     });
+    EXPECT_EQ(bytes.rfind("{\"version\":3,", 0), 0u) << bytes.substr(0, 40);
     MemorySource source(bytes.data(), bytes.size());
     RecordingReader reader(source, RecordingKind::Asciicast);
     RecordingHeader header;
