@@ -419,6 +419,7 @@ TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
                 {"export", "--png", "--tick", "999999", file, "-o", path("out.png")},
                 {"export", "--png", "--frame", "999", file, "-o", path("out.png")},
                 {"make", "-o", file, file},
+                {"rec", file, "--", "true"},
             };
             for (const std::vector<std::string>& args : runs) {
                 Result r = run(args);
