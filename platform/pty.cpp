@@ -1,4 +1,5 @@
 #include "platform/pty.h"
+#include "platform/signals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -25,11 +26,14 @@ RawMode::RawMode(int fd) : fd_(fd) {
     termios raw = saved_;
     cfmakeraw(&raw);
     active_ = tcsetattr(fd, TCSADRAIN, &raw) == 0;
+    // A crash while raw must not leave the user's terminal raw.
+    if (active_) armTerminalRestore(fd, "", saved_);
 }
 
 void RawMode::restore() {
     if (!active_) return;
     active_ = false;
+    disarmTerminalRestore();
     tcsetattr(fd_, TCSADRAIN, &saved_);
 }
 

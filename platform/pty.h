@@ -11,7 +11,8 @@ bool terminalSize(int fd, int& cols, int& rows);
 
 // Raw mode on a terminal for as long as this lives: no echo, no line
 // editing, no signals or flow control from keys, output passed as it is.
-// Nothing happens when `fd` is no terminal.
+// Nothing happens when `fd` is no terminal. A fatal signal meanwhile puts the
+// modes back before it ends the program.
 class RawMode {
   public:
     explicit RawMode(int fd);
