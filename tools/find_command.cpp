@@ -24,18 +24,6 @@ capital letter it matches either case.
 exit status: 0 something was found, 1 nothing was, 2 a usage or input error
 )";
 
-// `text` (UTF-8) as CP437 bytes; false when a character has no CP437 glyph
-// or a byte is not UTF-8, so that no cell can match it.
-bool toCp437(const std::string& text, std::string& out) {
-    for (size_t i = 0; i < text.size();) {
-        std::optional<char32_t> c = nextUtf8(text, i);
-        int b = c ? (*c < 0x80 ? int(*c) : cp437FromUnicode(*c)) : -1;
-        if (b < 0) return false;
-        out += char(b);
-    }
-    return true;
-}
-
 // Row `row`'s shown cells as UTF-8, without trailing blanks.
 std::string rowText(const Frame& screen, int row, uint32_t width) {
     std::string text;
@@ -84,7 +72,7 @@ int findCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::string& typed = parsed.operands[0];
     if (typed.empty()) return usageError("find", "the text to find is empty", err);
     std::string cp437;
-    bool possible = toCp437(typed, cp437);
+    bool possible = utf8ToCp437Text(typed, cp437);
     SearchText text = parsed.options.empty() ? SearchText::smartCase(cp437) : SearchText(cp437, true);
     bool found = false, failed = false;
     for (size_t i = 1; i < parsed.operands.size(); ++i) {
