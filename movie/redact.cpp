@@ -117,6 +117,11 @@ size_t tableMatches(const StringTable& table, const Matchers& matchers) {
 
 } // namespace
 
+std::vector<std::pair<size_t, size_t>> rowMatches(const TextMatcher& matcher, const Frame& screen, int row,
+                                                  uint32_t width) {
+    return matcher.matches(rowLine(screen, row, shownCols(width)));
+}
+
 std::unique_ptr<TextMatcher> plainMatcher(const SearchText& text) {
     return std::make_unique<PlainMatcher>(text);
 }
@@ -143,6 +148,23 @@ std::vector<std::pair<int, int>> matchedCells(const TextMatcher& matcher, const 
             if (covered[size_t(col)]) cells.emplace_back(row, col);
     }
     return cells;
+}
+
+void sweepMatcherAppearances(const MovieData& movie, const TextMatcher& matcher, const MatchSink& sink) {
+    std::array<std::vector<size_t>, SCREEN_ROWS> before;
+    bool going = true;
+    sweepScreens(movie, [&](int64_t tick, const Frame& screen) {
+        for (int row = 0; going && row < shownRows(movie.height); ++row) {
+            std::vector<size_t> starts;
+            for (auto [start, end] : rowMatches(matcher, screen, row, movie.width)) starts.push_back(start);
+            bool appears = std::any_of(starts.begin(), starts.end(), [&](size_t at) {
+                return std::find(before[size_t(row)].begin(), before[size_t(row)].end(), at) ==
+                       before[size_t(row)].end();
+            });
+            before[size_t(row)] = std::move(starts);
+            if (appears) going = sink(tick, row, screen);
+        }
+    });
 }
 
 bool redactMovie(MovieData& movie, const Matchers& matchers, uint8_t glyph, RedactCount& count,

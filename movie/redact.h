@@ -28,9 +28,19 @@ std::unique_ptr<TextMatcher> plainMatcher(const SearchText& text);
 // `ignoreCase`. Null, with `why`, when it does not compile.
 std::unique_ptr<TextMatcher> regexMatcher(const std::string& cp437, bool ignoreCase, std::string& why);
 
+// The matches in row `row` of `screen`, within its first `width` columns.
+std::vector<std::pair<size_t, size_t>> rowMatches(const TextMatcher& matcher, const Frame& screen, int row,
+                                                  uint32_t width);
+
 // The cells (row, col) covered by matches on the shown part of `screen`.
 std::vector<std::pair<int, int>> matchedCells(const TextMatcher& matcher, const Frame& screen, uint32_t width,
                                               uint32_t height);
+
+// Calls `sink` for each appearance of a match of `matcher` on the screens
+// playback of `movie` shows, as sweepMatches does for a SearchText: at a
+// tick where a row holds a match starting at a column where the screen
+// before held none, in order of tick then row, until `sink` returns false.
+void sweepMatcherAppearances(const MovieData& movie, const TextMatcher& matcher, const MatchSink& sink);
 
 // What a redaction did.
 struct RedactCount {

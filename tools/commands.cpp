@@ -16,7 +16,7 @@ commands:
   export FORMAT FILE -o OUT         write the playback as an asciicast recording
                                     (--asciicast), a PNG picture (--png), an
                                     animated GIF (--gif) or a web page (--html)
-  find [-i] TEXT FILE...            the ticks at which the screen comes to show TEXT
+  find [-i] [--regex] TEXT FILE...  the ticks at which the screen comes to show TEXT
   cut --from A --to B [--keep] FILE -o OUT
                                     cut ticks A to B out of the timeline (or keep only them)
   join FILE... -o OUT               play movies one after another

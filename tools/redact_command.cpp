@@ -25,7 +25,7 @@ frame of the store, shown or not, go too. Entries of both string tables that
 hold a match (a title, a marker's label, a command) get GLYPH for each
 character of it. Says how many matches it found, on how many screens, and in
 how many strings; then checks OUT, which 'cmvtool find' of each TEXT (with
-the same -i) finds nothing in.
+the same -i and --regex) finds nothing in.
   -i, --ignore-case  match either case, capitals or not
   --regex            each TEXT is a POSIX extended regular expression, matched
                      against each row's text without its trailing blanks

@@ -68,10 +68,13 @@ TEST_F(EditCommandsTest, RedactPaintsTextComposedAcrossFramesThenFindFindsNothin
     EXPECT_EQ(runTool({"find", "-i", "ALICE", dir.path("i.cmv")}).status, 1);
     EXPECT_EQ(runTool({"find", "*****", dir.path("i.cmv")}).status, 0);
 
-    ASSERT_EQ(runTool({"redact", "--regex", "[a-z]+:", dir.path("d.cmv"), "-o", dir.path("x.cmv")}).status,
+    // A regex, proved by find with the same flags; what it did not match stays.
+    CommandRun found = runTool({"find", "--regex", "^[a-z]+:", dir.path("d.cmv")});
+    EXPECT_EQ(found.out, dir.path("d.cmv") + ":0:1: login: alice\n" + dir.path("d.cmv") + ":0:2: pw: s3cr\n");
+    ASSERT_EQ(runTool({"redact", "--regex", "^[a-z]+:", dir.path("d.cmv"), "-o", dir.path("x.cmv")}).status,
               0);
-    for (const char* text : {"login:", "pw:"})
-        EXPECT_EQ(runTool({"find", text, dir.path("x.cmv")}).status, 1) << text;
+    EXPECT_EQ(runTool({"find", "--regex", "^[a-z]+:", dir.path("x.cmv")}).status, 1);
+    EXPECT_EQ(runTool({"find", "alice", dir.path("x.cmv")}).status, 0);
 }
 
 TEST_F(EditCommandsTest, RedactingARandomWordFromARandomMovieLeavesFindNothing) {
