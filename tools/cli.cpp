@@ -245,8 +245,11 @@ bool utf8ToCp437Text(const std::string& text, std::string& out) {
     return true;
 }
 
-int editedMovieOutput(const std::string& command, const std::string& file, SourceKind kind, bool inPlace,
-                      std::string& output, std::ostream& err) {
+int loadEditedMovie(const std::string& command, const std::string& file, bool inPlace, std::string& output,
+                    MovieData& movie, std::ostream& err) {
+    uint64_t bytes = 0;
+    SourceKind kind = SourceKind::Movie;
+    if (int status = loadMovie(command, file, movie, bytes, err, nullptr, &kind)) return status;
     if (!inPlace) {
         if (output.empty()) return usageError(command, "say where to write the movie with -o OUT", err);
         return refuseInputAsOutput(command, output, {file}, err);

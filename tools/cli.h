@@ -96,9 +96,9 @@ std::string counted(uint64_t n, const std::string& one, const std::string& many)
 // or a byte is not UTF-8, so that no cell can match it.
 bool utf8ToCp437Text(const std::string& text, std::string& out);
 
-// Where a command that edits one movie writes it: `output` (-o), or with
-// `inPlace` the input `file` itself, which must then be a movie file
-// (`kind`). Any other output that is the input is refused. Returns EXIT_OK
-// with `output` set, or reports to `err`.
-int editedMovieOutput(const std::string& command, const std::string& file, SourceKind kind, bool inPlace,
-                      std::string& output, std::ostream& err);
+// Loads the movie a command edits from `file`, as loadMovie does, and
+// settles where it goes: `output` (-o), or with `inPlace` `file` itself,
+// which must then be a movie file. Any other output that is the input is
+// refused. Returns EXIT_OK with `output` set, or reports to `err`.
+int loadEditedMovie(const std::string& command, const std::string& file, bool inPlace, std::string& output,
+                    MovieData& movie, std::ostream& err);

@@ -61,10 +61,7 @@ int cutCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (parsed.operands.size() != 1) return usageError("cut", "expected one FILE", err);
     const std::string& file = parsed.operands[0];
     MovieData movie;
-    uint64_t bytes = 0;
-    SourceKind kind = SourceKind::Movie;
-    if (int status = loadMovie("cut", file, movie, bytes, err, nullptr, &kind)) return status;
-    if (int status = editedMovieOutput("cut", file, kind, inPlace, output, err)) return status;
+    if (int status = loadEditedMovie("cut", file, inPlace, output, movie, err)) return status;
     CutPlan plan;
     if (!planCut(movie, from, to, keep, plan, why)) {
         err << "cmvtool cut: " << safeText(file) << ": " << why << "; nothing was written\n";

@@ -100,10 +100,7 @@ int redactCommand(const std::vector<std::string>& args, std::ostream& out, std::
         matchers.push_back(std::move(m));
     }
     MovieData movie;
-    uint64_t bytes = 0;
-    SourceKind kind = SourceKind::Movie;
-    if (int status = loadMovie("redact", file, movie, bytes, err, nullptr, &kind)) return status;
-    if (int status = editedMovieOutput("redact", file, kind, inPlace, output, err)) return status;
+    if (int status = loadEditedMovie("redact", file, inPlace, output, movie, err)) return status;
     RedactCount count;
     if (!redactMovie(movie, matchers, glyph, count, why)) {
         err << "cmvtool redact: " << safeText(file) << ": " << why << "; nothing was written\n";
