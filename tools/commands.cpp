@@ -22,10 +22,11 @@ commands:
   join FILE... -o OUT               play movies one after another
   redact [-i] [--regex] TEXT... FILE -o OUT
                                     paint TEXT over on every screen and in the strings
+  rec OUT [-- COMMAND [ARG...]]     record a command on a terminal into a movie
 
-Every command takes anything the viewer opens (a movie, ANSI art, a
-recording or a description), made into a movie as the viewer makes it; make
-takes the sources a movie is made from.
+Every command but make and rec takes anything the viewer opens (a movie,
+ANSI art, a recording or a description), made into a movie as the viewer
+makes it; make takes the sources a movie is made from.
 
 'cmvtool help COMMAND' or 'cmvtool COMMAND --help' describes a command;
 'cmvtool --version' prints the version.
@@ -62,6 +63,7 @@ int runCmvtool(const std::vector<std::string>& args, std::ostream& rawOut, std::
     if (command == "cut") return cutCommand(rest, rawOut, err);
     if (command == "join") return joinCommand(rest, rawOut, err);
     if (command == "redact") return redactCommand(rest, rawOut, err);
+    if (command == "rec") return recCommand(rest, out, err);
     err << "cmvtool: unknown command \"" << command << "\"\n" << MAIN_HELP;
     return EXIT_USAGE;
 }

@@ -21,6 +21,7 @@ int findCommand(const std::vector<std::string>& args, std::ostream& out, std::os
 int cutCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int joinCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int redactCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int recCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The report of `cmvtool info` for `movie`, read from a file of `fileBytes`.
 std::string describeMovie(const MovieData& movie, uint64_t fileBytes);
