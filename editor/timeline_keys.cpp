@@ -311,6 +311,9 @@ class TimelineKeys {
         case 'u': return alt ? std::nullopt : std::optional(PanelKey::ListUp);
         case 'd': return alt ? std::nullopt : std::optional(PanelKey::ListDown);
         case 'b': return alt ? std::nullopt : std::optional(PanelKey::ToggleBlanks);
+        case 's': return alt ? std::nullopt : std::optional(PanelKey::RangeStart);
+        case 'e': return alt ? std::nullopt : std::optional(PanelKey::RangeEnd);
+        case 'c': return alt ? std::nullopt : std::optional(PanelKey::RangeCut);
         default: return std::nullopt;
         }
     }

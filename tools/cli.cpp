@@ -5,9 +5,11 @@
 
 #include "import/recognise.h"
 #include "import/source.h"
+#include "import/utf8.h"
 #include "movie/writer.h"
 #include "platform/file.h"
 #include "platform/safe_text.h"
+#include "screen/cp437.h"
 
 namespace {
 
@@ -231,4 +233,34 @@ std::vector<std::string> cueWarnings(const MovieData& movie) {
 
 std::string counted(uint64_t n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool utf8ToCp437Text(const std::string& text, std::string& out) {
+    for (size_t i = 0; i < text.size();) {
+        std::optional<char32_t> c = nextUtf8(text, i);
+        int b = c ? (*c < 0x80 ? int(*c) : cp437FromUnicode(*c)) : -1;
+        if (b < 0) return false;
+        out += char(b);
+    }
+    return true;
+}
+
+int loadEditedMovie(const std::string& command, const std::string& file, bool inPlace, std::string& output,
+                    MovieData& movie, std::ostream& err) {
+    uint64_t bytes = 0;
+    SourceKind kind = SourceKind::Movie;
+    if (int status = loadMovie(command, file, movie, bytes, err, nullptr, &kind)) return status;
+    if (!inPlace) {
+        if (output.empty()) return usageError(command, "say where to write the movie with -o OUT", err);
+        return refuseInputAsOutput(command, output, {file}, err);
+    }
+    struct stat in {};
+    bool regular = file != "-" && ::stat(file.c_str(), &in) == 0 && S_ISREG(in.st_mode);
+    if (kind != SourceKind::Movie || !regular)
+        return usageError(command, "--in-place writes over a movie file only; give -o OUT", err);
+    struct stat out {};
+    if (!output.empty() && !(::stat(output.c_str(), &out) == 0 && sameFile(in, out)))
+        return usageError(command, "--in-place writes over FILE: give it or -o OUT, not both", err);
+    output = file;
+    return EXIT_OK;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "movie/movie.h"
+#include "movie/timeline.h"
 #include "platform/file.h"
 #include "platform/safe_text.h"
 #include "version.h"
@@ -124,52 +125,18 @@ bool writeAll(FILE* out, const std::string& text) {
     return std::fflush(out) == 0 && written;
 }
 
-// A decimal number with at most `maxDecimals` digits after its point, as a
-// whole number of 10^-maxDecimals; false for anything else or above `limit`
-// in those units.
-bool parseFixed(const std::string& text, int maxDecimals, int64_t limit, int64_t& scaled) {
-    int64_t whole = 0, fraction = 0;
-    int decimals = -1; // -1: no point yet
-    bool digits = false;
-    for (char c : text) {
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (c < '0' || c > '9') return false;
-        digits = true;
-        if (decimals >= 0) {
-            if (++decimals > maxDecimals) return false;
-            fraction = fraction * 10 + (c - '0');
-        } else {
-            whole = whole * 10 + (c - '0');
-            if (whole > limit) return false;
-        }
-    }
-    if (!digits) return false;
-    for (int d = std::max(decimals, 0); d < maxDecimals; ++d) fraction *= 10;
-    int64_t scale = 1;
-    for (int d = 0; d < maxDecimals; ++d) scale *= 10;
-    scaled = whole * scale + fraction;
-    return scaled <= limit;
-}
-
 } // namespace
 
 bool parseSpeed(const std::string& text, double& speed) {
     // Thousandths: 1/8 is exactly 0.125.
     int64_t milli = 0;
-    if (!parseFixed(text, 3, int64_t(MAX_SPEED * 1000), milli) || milli < int64_t(MIN_SPEED * 1000))
+    if (!parseFixedPoint(text, 3, int64_t(MAX_SPEED * 1000), milli) || milli < int64_t(MIN_SPEED * 1000))
         return false;
     speed = double(milli) / 1000;
     return true;
 }
 
-bool parseStartTick(const std::string& text, int64_t& tick) {
-    if (!text.empty() && text.back() == 's')
-        return parseFixed(text.substr(0, text.size() - 1), 2, INT32_MAX, tick);
-    return parseFixed(text, 0, INT32_MAX, tick);
-}
+bool parseStartTick(const std::string& text, int64_t& tick) { return parseTickText(text, tick); }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;

@@ -8,6 +8,8 @@
 #include "editor/controller.h"
 #include "editor/files.h"
 #include "editor/frames.h"
+#include "editor/timeline_panel.h"
+#include "movie/cut.h"
 #include "tests/editor/same_movie.h"
 #include "tests/support/movie_files.h"
 
@@ -172,6 +174,57 @@ TEST(TimelineKeysTest, ThePanelEditsCuesAndPreviewsFromThePlayhead) {
     EXPECT_EQ(e.press(ch('n')).kind, Request::Kind::Leave);
 }
 
+TEST(TimelineKeysTest, ARangeMarkedAtThePlayheadIsCutAsCmvtoolCutsItInOneStep) {
+    Editor e;
+    e.mark('A');
+    e.press(alt('n'));
+    e.mark('B');
+    e.press(alt('n'));
+    e.mark('C');
+    e.doc.movie.cues = {{0, 0, 99}, {1, 100, 199}, {2, 200, 299}};
+    e.doc.movie.stringTable1.entries = {"marker=150 b", "marker=250 c"};
+    const MovieData before = e.doc.movie;
+    e.press(code(EditorKeyCode::Tab));
+    // Refused until the range is whole, and ends after it starts.
+    e.press(ch('c'));
+    EXPECT_EQ(e.controller.message(), "no range: s marks its start and e its end at the playhead");
+    e.press(ch('e'));
+    EXPECT_EQ(e.controller.message(), "s marks the range's start first");
+    e.press(code(EditorKeyCode::PageDown));
+    e.press(ch('s'));
+    EXPECT_EQ(e.controller.message(), "range from tick 100: e marks its end");
+    e.press(ch('e'));
+    EXPECT_EQ(e.controller.message(), "the range's end must come after its start, tick 100");
+    e.press(code(EditorKeyCode::PageDown));
+    e.press(code(EditorKeyCode::Right, MOD_SHIFT));
+    e.press(ch('e'));
+    EXPECT_EQ(e.controller.message(), "range ticks 100 to 210 (1.10 s): c cuts it");
+
+    // The range on the ruler: 301 ticks over 33 columns, 10 ticks a column.
+    Canvas canvas;
+    canvas.reset(34, 80);
+    drawTimelinePanel(e.doc.movie, e.controller.timeline.panel, canvas, panelPlace(34));
+    EXPECT_NE(canvas.at(27, 56).bg, canvas.at(27, 57).bg) << "the range starts at column 10";
+    EXPECT_EQ(canvas.at(27, 57).bg, canvas.at(27, 67).bg);
+    EXPECT_NE(canvas.at(27, 67).bg, canvas.at(27, 69).bg) << "and ends at column 20";
+
+    e.press(ch('c'));
+    EXPECT_EQ(e.controller.message(), "cut ticks 100 to 210 (1.10 s)");
+    MovieData expected = before;
+    CutPlan plan;
+    std::string why;
+    ASSERT_TRUE(planCut(before, 100, 210, false, plan, why)) << why;
+    applyCut(expected, plan);
+    EXPECT_TRUE(sameMovie(e.doc.movie, expected));
+    EXPECT_EQ(e.doc.movie.frames.size(), 2u) << "frame B is shown no more";
+    EXPECT_EQ(e.controller.timeline.panel.playhead, 100);
+    EXPECT_FALSE(e.controller.timeline.panel.rangeStart);
+    ASSERT_TRUE(e.doc.undo());
+    EXPECT_TRUE(sameMovie(e.doc.movie, before));
+    ASSERT_TRUE(e.doc.redo());
+    EXPECT_TRUE(sameMovie(e.doc.movie, expected));
+}
+
 TEST(TimelineKeysTest, TheCanvasShowsThePlayheadOrTheOnionSkin) {
     Editor e;
     e.mark('A');
@@ -279,7 +332,11 @@ TEST(TimelineKeysTest, UndoOfARandomMixGivesBackTheMovie) {
                                              code(EditorKeyCode::Up),
                                              code(EditorKeyCode::Down),
                                              ch('z'),
-                                             ch('q')};
+                                             ch('q'),
+                                             code(EditorKeyCode::Right, MOD_SHIFT),
+                                             ch('s'),
+                                             ch('e'),
+                                             ch('c')};
         for (int i = 0; i < 200; ++i) {
             e.press(keys[random() % keys.size()]);
             if (random() % 4 == 0) e.doc.write(uint8_t('a' + random() % 26));
