@@ -26,7 +26,7 @@ e2e_start tmux-256color --edit range.cmv
 e2e_wait_for 'frame 1 of 3'
 e2e_tmux resize-window -x 80 -y 40
 e2e_keys Tab
-e2e_wait_for '^tick 0 \(0\.00 s\) of 300 '
+e2e_wait_for '^tick 0 \(0\.00 s\) of 301 '
 
 mark_range() {
     e2e_keys NPage
@@ -47,7 +47,7 @@ ruler=$(e2e_row 27 -e)
 e2e_keys c
 e2e_wait_for 'cut ticks 100 to 200 \(1\.00 s\)'
 e2e_wait_for '^ +2 +2 +100 +199 '
-e2e_wait_for '^tick 100 \(1\.00 s\) of 200 '
+e2e_wait_for '^tick 100 \(1\.00 s\) of 201 '
 [[ "$(e2e_row 0)" == " CCC"* || "$(e2e_row 0)" == "CCC"* ]] || fail "the screen at the playhead: '$(e2e_row 0)'"
 
 # One undo step gives the three cues back.
