@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <cstdint>
+#include <locale.h>
 #include <memory>
 
 namespace {
@@ -50,10 +51,29 @@ std::string makeArchive(ArchiveKind kind, const ArchiveContents& entries, const 
     std::unique_ptr<archive, int (*)(archive*)> a(archive_write_new(), archive_write_free);
     if (kind == ArchiveKind::Zip) archive_write_set_format_zip(a.get());
     if (kind == ArchiveKind::SevenZip) archive_write_set_format_7zip(a.get());
-    if (kind == ArchiveKind::TarGz) {
-        archive_write_set_format_pax_restricted(a.get());
-        archive_write_add_filter_gzip(a.get());
-    }
+    using Filter = int (*)(archive*);
+    const std::pair<ArchiveKind, Filter> tars[] = {{ArchiveKind::Tar, archive_write_add_filter_none},
+                                                   {ArchiveKind::TarGz, archive_write_add_filter_gzip},
+                                                   {ArchiveKind::TarBz2, archive_write_add_filter_bzip2},
+                                                   {ArchiveKind::TarXz, archive_write_add_filter_xz},
+                                                   {ArchiveKind::TarLzma, archive_write_add_filter_lzma},
+                                                   {ArchiveKind::TarZstd, archive_write_add_filter_zstd},
+                                                   {ArchiveKind::TarLz4, archive_write_add_filter_lz4},
+                                                   {ArchiveKind::TarZ, archive_write_add_filter_compress}};
+    for (const auto& [tar, filter] : tars)
+        if (kind == tar &&
+            (archive_write_set_format_pax_restricted(a.get()) != ARCHIVE_OK || filter(a.get()) != ARCHIVE_OK))
+            return "";
+    // Names are given as UTF-8, and a zip flags them so.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    struct Names {
+        locale_t old;
+        ~Names() {
+            if (old) uselocale(old);
+        }
+    } names{utf8 ? uselocale(utf8) : locale_t(nullptr)};
+    if (kind == ArchiveKind::Zip && archive_write_set_options(a.get(), "zip:hdrcharset=UTF-8") != ARCHIVE_OK)
+        return "";
     if (!passphrase.empty() && (archive_write_set_options(a.get(), "zip:encryption=zipcrypt") != ARCHIVE_OK ||
                                 archive_write_set_passphrase(a.get(), passphrase.c_str()) != ARCHIVE_OK))
         return "";
@@ -64,7 +84,7 @@ std::string makeArchive(ArchiveKind kind, const ArchiveContents& entries, const 
     if (archive_write_open_memory(a.get(), out.data(), out.size(), &used) != ARCHIVE_OK) return "";
     for (const auto& [name, bytes] : entries) {
         std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(archive_entry_new(), archive_entry_free);
-        archive_entry_set_pathname(e.get(), name.c_str());
+        archive_entry_update_pathname_utf8(e.get(), name.c_str());
         archive_entry_set_size(e.get(), la_int64_t(bytes.size()));
         archive_entry_set_filetype(e.get(), AE_IFREG);
         archive_entry_set_perm(e.get(), 0644);

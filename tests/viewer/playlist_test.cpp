@@ -16,6 +16,13 @@
 
 namespace {
 
+// Each listed address as "FILE" or "ARCHIVE/ENTRY".
+std::vector<std::string> wholeNames(const Listing& listing) {
+    std::vector<std::string> names;
+    for (const SourceAddress& a : listing.entries) names.push_back(a.whole());
+    return names;
+}
+
 class PlaylistTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -87,14 +94,14 @@ TEST_F(PlaylistTest, AFileFromOutsideTheListShowsByNameAndTheListGoesOnFromWhere
 }
 
 TEST_F(PlaylistTest, AFolderGivesItsRecognisedFilesByName) {
-    std::vector<std::string> entries;
+    Listing listing;
     std::string why;
     // A movie the reader refuses is listed, to fail with its reason when shown.
     writeWholeFile(dir.path("pack/cut.cmv"), serializeMovie(sampleMovie(1, 80, 25)).substr(0, 100));
-    ASSERT_TRUE(folderEntries(dir.path("pack/"), entries, why)) << why;
-    EXPECT_EQ(entries, (std::vector<std::string>{dir.path("pack/a.diz"), dir.path("pack/b.cast"),
-                                                 dir.path("pack/cut.cmv")}));
-    EXPECT_FALSE(folderEntries(dir.path("missing"), entries, why));
+    ASSERT_TRUE(folderEntries(dir.path("pack/"), listing, why)) << why;
+    EXPECT_EQ(wholeNames(listing), (std::vector<std::string>{dir.path("pack/a.diz"), dir.path("pack/b.cast"),
+                                                             dir.path("pack/cut.cmv")}));
+    EXPECT_FALSE(folderEntries(dir.path("missing"), listing, why));
     EXPECT_EQ(why, "no such file");
 
     Playlist list;
@@ -115,12 +122,13 @@ TEST_F(PlaylistTest, APackGivesItsEntriesByNameEscapedAndSkipsWhatCannotBeRead) 
                                        {"../up.ans", art},
                                        {"ctl\x1b[2J.ans", art},
                                        {"notes.txt", "plain words"}}));
-    std::vector<std::string> entries;
+    Listing listing;
     std::string why;
-    ASSERT_TRUE(archiveEntries(dir.path("pack.zip"), entries, why)) << why;
+    ASSERT_TRUE(archiveEntries(dir.path("pack.zip"), listing, why)) << why;
     const std::string pack = dir.path("pack.zip/");
-    EXPECT_EQ(entries, (std::vector<std::string>{pack + "../up.ans", pack + "FILE_ID.DIZ", pack + "a/one.ans",
-                                                 pack + "b/two.ans", pack + "ctl\x1b[2J.ans"}));
+    EXPECT_EQ(wholeNames(listing),
+              (std::vector<std::string>{pack + "../up.ans", pack + "FILE_ID.DIZ", pack + "a/one.ans",
+                                        pack + "b/two.ans", pack + "ctl\x1b[2J.ans"}));
 
     Playlist list;
     list.build({dir.path("pack.zip")});
