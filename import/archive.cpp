@@ -214,14 +214,13 @@ bool list(const std::string* path, std::string_view bytes, size_t lookBytes, Arc
     ArchivePtr a = openReader(path, bytes, why);
     if (!a) return false;
     std::string damage;
-    size_t headers = 0, nameBytes = 0;
+    size_t headers = 0, nameBytes = 0, taken = 0;
     bool full = false;
     walk(a.get(), damage, headers, [&](archive_entry* e, size_t place) {
         ArchiveEntry entry;
         entry.name = nameOf(e);
         entry.place = place;
-        full = full || listing.entries.size() >= MAX_PACK_ENTRIES ||
-               nameBytes + entry.name.size() > MAX_PACK_NAME_BYTES;
+        full = full || taken >= MAX_PACK_ENTRIES || nameBytes + entry.name.size() > MAX_PACK_NAME_BYTES;
         if (full) {
             ++listing.leftOut;
             return true;
@@ -238,9 +237,10 @@ bool list(const std::string* path, std::string_view bytes, size_t lookBytes, Arc
             entry.problem = "an archive inside an archive; not opened";
         if (const char* program = entry.problem.empty() ? outsideProgramFor(entry.head) : nullptr)
             entry.problem = std::string("compressed for ") + program + ", an outside program; not read";
-        if (keep && !keep(entry)) return true;
-        nameBytes += entry.name.size();
-        listing.entries.push_back(std::move(entry));
+        size_t nameSize = entry.name.size();
+        if (keep ? !keep(entry) : (listing.entries.push_back(std::move(entry)), false)) return true;
+        ++taken;
+        nameBytes += nameSize;
         return true;
     });
     if (full)

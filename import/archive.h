@@ -38,8 +38,8 @@ struct ArchiveListing {
     std::string diz;                   // the first MAX_DIZ_BYTES of the FILE_ID.DIZ at the top, if any
 };
 
-// Decides, as each entry is read, whether it is kept; it may change the
-// entry (drop its head, say) to keep less.
+// Takes, as each entry is read, what it needs of it; true when it took the
+// entry (which counts towards the limits). Given one, a listing keeps no entries itself.
 using KeepEntry = std::function<bool(ArchiveEntry&)>;
 
 // Whether the file `path` is an archive libarchive reads. An archive that is
@@ -53,9 +53,8 @@ bool looksLikeArchive(std::string_view bytes);
 const char* outsideProgramFor(std::string_view bytes);
 
 // The regular files of the archive `path` (or held in `bytes`), walked once,
-// each with its first `lookBytes` bytes, kept when `keep` says so (all
-// without it). An entry that is encrypted, larger than MAX_SOURCE_BYTES, an
-// archive itself, compressed for an outside program or cut off says so in
+// each with its first `lookBytes` bytes, kept in `listing` or given to `keep`. An entry that is encrypted,
+// larger than MAX_SOURCE_BYTES, an archive itself, compressed for an outside program or cut off says so in
 // its `problem`; one broken entry never hides those after it, and the ones a
 // cut takes away are counted in `leftOut`. False with `why` only when
 // nothing can be listed at all.

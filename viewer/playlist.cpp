@@ -173,7 +173,7 @@ bool archiveEntries(const std::string& archive, Listing& listing, std::string& w
         bool nested = e.problem.empty() ? looksLikeArchive(e.head) : e.problem.find("an archive inside") == 0;
         bool may = e.problem.empty() ? mayBeSource(e.name, e.head, tail, e.size) : !nested;
         if (may) found.push_back(SourceAddress{archive, e.name.empty() ? "?" : e.name, e.place, e.problem});
-        return false;
+        return may;
     };
     ArchiveListing walked;
     if (!(bytes ? listArchiveBytes(*bytes, LOOK_BYTES, walked, why, keep)

@@ -151,6 +151,86 @@ TEST_F(PlaylistTest, APackGivesItsEntriesByNameEscapedAndSkipsWhatCannotBeRead) 
     EXPECT_EQ(message, dir.path("secret.zip/s\\x07.ans: encrypted; not read"));
 }
 
+// Every entry of a pack is reachable: the same name twice (each opens
+// itself), a flagged UTF-8 name, a tar's "./NAME"; one that cannot be read is
+// listed and counted as skipped, and so are those past the listing's limit.
+TEST_F(PlaylistTest, EveryEntryOfAPackIsListedAndOpensItselfOrCountsAsSkipped) {
+    const std::string art = "\x1b[1;31mart";
+    writeWholeFile(dir.path("twice.zip"),
+                   makeArchive(ArchiveKind::Zip,
+                               {{"a.ans", art}, {"a.ans", art + " longer"}, {"caf\xc3\xa9.ans", art + "!"}}));
+    Playlist list;
+    list.build({dir.path("twice.zip")});
+    ASSERT_EQ(list.size(), 3u);
+    std::string message;
+    std::vector<uint64_t> sizes;
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(list.openFrom(*movie, i, +1, settings, message)) << message;
+        sizes.push_back(list.opened()->bytes);
+    }
+    EXPECT_EQ(sizes, (std::vector<uint64_t>{art.size(), art.size() + 7, art.size() + 1}));
+    EXPECT_EQ(list.fileLine(), "3/3 twice.zip/caf\xc3\xa9.ans");
+
+    writeWholeFile(dir.path("dots.tar"), makeArchive(ArchiveKind::Tar, {{"./dot.ans", art}}));
+    Listing listing;
+    std::string why;
+    ASSERT_TRUE(archiveEntries(dir.path("dots.tar"), listing, why)) << why;
+    EXPECT_EQ(wholeNames(listing), std::vector<std::string>{dir.path("dots.tar/dot.ans")});
+    ASSERT_TRUE(
+        openFile(*movie, dir.path("dots.tar/dot.ans"), settings, *std::make_unique<OpenedFile>(), message))
+        << message;
+
+    // An encrypted entry, whatever its name says, is skipped with its reason; so are entries past the limit.
+    ArchiveContents many = {{"readme.exe", "MZ"}};
+    for (size_t i = 0; i < MAX_PACK_ENTRIES + 1; ++i)
+        many.emplace_back("art" + std::to_string(i) + ".ans", art);
+    writeWholeFile(dir.path("secret.zip"), makeArchive(ArchiveKind::Zip, {{"readme.exe", "MZ"}}, "password"));
+    writeWholeFile(dir.path("many.tgz"), makeArchive(ArchiveKind::TarGz, many));
+    Playlist skipping;
+    skipping.build({dir.path("secret.zip"), dir.path("many.tgz")});
+    EXPECT_EQ(skipping.size(), MAX_PACK_ENTRIES + 1);
+    ASSERT_TRUE(skipping.openFrom(*movie, 0, +1, settings, message));
+    EXPECT_EQ(message, dir.path("secret.zip/readme.exe: encrypted; not read"));
+    EXPECT_EQ(skipping.fileLine(), "2/10001 many.tgz/art0.ans (2 skipped)");
+    EXPECT_EQ(skipping.failures().front(),
+              dir.path("many.tgz") + ": 1 left out: more than 10000 entries or 8 MiB of names");
+}
+
+// A pack's FILE_ID.DIZ is read with its listing, once, and only its start.
+TEST_F(PlaylistTest, APacksDescriptionIsReadOnceWithItsListing) {
+    const std::string art = "\x1b[1;31mart";
+    writeWholeFile(dir.path("pack.zip"),
+                   makeArchive(ArchiveKind::Zip,
+                               {{"FILE_ID.DIZ", std::string(1 << 20, 'D')}, {"a.ans", art}, {"b.ans", art}}));
+    Playlist list;
+    list.build({dir.path("pack.zip")});
+    // The pack changes under the list: the entries opened later come from it, the description does not.
+    writeWholeFile(
+        dir.path("pack.zip"),
+        makeArchive(ArchiveKind::Zip, {{"FILE_ID.DIZ", "CHANGED"}, {"a.ans", art}, {"b.ans", art}}));
+    std::string message;
+    ASSERT_TRUE(list.openFrom(*movie, 1, +1, settings, message)) << message;
+    EXPECT_EQ(list.fileLine(), "2/3 pack.zip/a.ans");
+    EXPECT_EQ(list.opened()->packDiz, std::string(MAX_DIZ_BYTES, 'D'));
+}
+
+// The smallest movie, with no cues and no strings, is known by its content
+// in a folder, whatever its name.
+TEST(FolderEntries, TheSmallestMovieIsRecognised) {
+    TempDir dir;
+    for (int32_t frames : {0, 1}) {
+        MovieData m;
+        m.frameCount = frames;
+        m.frames.resize(size_t(frames));
+        writeWholeFile(dir.path("smallest" + std::to_string(frames)), serializeMovie(m));
+    }
+    Listing listing;
+    std::string why;
+    ASSERT_TRUE(folderEntries(dir.path(""), listing, why)) << why;
+    ASSERT_EQ(listing.entries.size(), 2u);
+    EXPECT_EQ(listing.entries[0].file, dir.path("smallest0"));
+}
+
 TEST(WarningsMessage, TheFirstAndHowManyMore) {
     EXPECT_EQ(warningsMessage({}), "");
     EXPECT_EQ(warningsMessage({"a"}), "a");
@@ -192,6 +272,19 @@ TEST_F(PlaylistTest, TheLoadPromptOpensWhatTheCommandLineOpensAndAFailureLosesNo
     EXPECT_EQ(list.fileLine(), "1/2 a.diz");
     // Failures of every list stay for the report at the end.
     EXPECT_EQ(list.failures().back(), dir.path("/empty") + ": holds no file the viewer opens");
+
+    // A single file leaves the folder's list; ">" goes on from where the list was.
+    ASSERT_TRUE(openTyped("~/three.ans", *movie, list, settings, message, dir.path(""))) << message;
+    EXPECT_FALSE(list.position());
+    EXPECT_EQ(list.fileLine(), "three.ans");
+    ASSERT_TRUE(list.step(*movie, +1, settings, message)) << message;
+    EXPECT_EQ(list.fileLine(), "2/2 b.cast");
+
+    // A pack opens as the command line opens it: a list of its entries.
+    writeWholeFile(dir.path("pack.zip"),
+                   makeArchive(ArchiveKind::Zip, {{"x.ans", "\x1b[1mx"}, {"y.ans", "y"}}));
+    ASSERT_TRUE(openTyped("~/pack.zip", *movie, list, settings, message, dir.path(""))) << message;
+    EXPECT_EQ(list.fileLine(), "1/2 pack.zip/x.ans");
 }
 
 } // namespace
