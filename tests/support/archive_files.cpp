@@ -44,7 +44,38 @@ std::string makeLha(const ArchiveContents& entries) {
     return out + std::string(1, '\0');
 }
 
+// CRC-32 (polynomial 0xEDB88320, reflected) as 7z stores it.
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int i = 0; i < 8; ++i) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
 } // namespace
+
+std::string makeHeaderEncrypted7z() {
+    // The next header, encoded: one packed stream of 16 bytes, one folder
+    // whose one coder is AES-256 + SHA-256 (06 F1 07 01).
+    const std::string next("\x17"                                 // encoded header
+                           "\x06\x00\x01\x09\x10\x00"             // pack info: at 0, one stream of 16
+                           "\x07\x0b\x01\x00"                     // unpack info: one folder, inline
+                           "\x01\x24\x06\xf1\x07\x01\x02\x00\x00" // one coder, AES, 2 property bytes
+                           "\x0c\x10\x00"                         // unpacked size 16, end
+                           "\x00",                                // end of the streams info
+                           24);
+    std::string start;
+    appendLe(start, 16, 4); // next header offset, after the packed stream
+    appendLe(start, 0, 4);
+    appendLe(start, uint32_t(next.size()), 4);
+    appendLe(start, 0, 4);
+    appendLe(start, crc32(next), 4);
+    std::string out("7z\xbc\xaf\x27\x1c\x00\x04", 8);
+    appendLe(out, crc32(start), 4);
+    return out + start + std::string(16, '\x5a') + next;
+}
 
 std::string makeArchive(ArchiveKind kind, const ArchiveContents& entries, const std::string& passphrase) {
     if (kind == ArchiveKind::Lha) return makeLha(entries);

@@ -16,3 +16,6 @@ using ArchiveContents = std::vector<std::pair<std::string, std::string>>;
 // them so); with `passphrase`, a zip's entries are encrypted with it. Empty
 // when the format cannot be written.
 std::string makeArchive(ArchiveKind kind, const ArchiveContents& entries, const std::string& passphrase = "");
+
+// A 7z whose header is encrypted: libarchive refuses it whole.
+std::string makeHeaderEncrypted7z();

@@ -196,6 +196,20 @@ TEST_F(PlaylistTest, EveryEntryOfAPackIsListedAndOpensItselfOrCountsAsSkipped) {
               dir.path("many.tgz") + ": 1 left out: more than 10000 entries or 8 MiB of names");
 }
 
+// A pack that cannot be read at all says why, from the command line and from "g".
+TEST_F(PlaylistTest, AnUnreadablePackSaysWhy) {
+    writeWholeFile(dir.path("hidden.7z"), makeHeaderEncrypted7z());
+    Playlist list;
+    list.build({dir.path("hidden.7z")});
+    ASSERT_EQ(list.failures().size(), 1u);
+    const std::string reason = list.failures()[0];
+    EXPECT_EQ(reason.rfind(dir.path("hidden.7z: "), 0), 0u) << reason;
+    EXPECT_NE(reason.find("encrypted"), std::string::npos) << reason;
+    std::string message;
+    EXPECT_FALSE(openTyped("~/hidden.7z", *movie, list, settings, message, dir.path("")));
+    EXPECT_EQ(message, "~/hidden.7z" + reason.substr(dir.path("hidden.7z").size()));
+}
+
 // A pack's FILE_ID.DIZ is read with its listing, once, and only its start.
 TEST_F(PlaylistTest, APacksDescriptionIsReadOnceWithItsListing) {
     const std::string art = "\x1b[1;31mart";
