@@ -23,6 +23,9 @@ struct ArchiveEntry {
     std::string problem; // why it cannot be read, or is no source of ours; empty when it can be
 };
 
+// The problem of an entry that is itself an archive.
+inline constexpr const char* NESTED_ARCHIVE = "an archive inside an archive; not opened";
+
 // The most entries one listing takes, and the most bytes of names it keeps:
 // past either, the rest are counted and left out.
 inline constexpr size_t MAX_PACK_ENTRIES = 10000;

@@ -170,7 +170,7 @@ bool archiveEntries(const std::string& archive, Listing& listing, std::string& w
         std::string_view tail =
             whole ? std::string_view(e.head).substr(e.head.size() - std::min(e.head.size(), SAUCE_BYTES))
                   : "";
-        bool nested = e.problem.empty() ? looksLikeArchive(e.head) : e.problem.find("an archive inside") == 0;
+        bool nested = e.problem == NESTED_ARCHIVE;
         bool may = e.problem.empty() ? mayBeSource(e.name, e.head, tail, e.size) : !nested;
         if (may) found.push_back(SourceAddress{archive, e.name.empty() ? "?" : e.name, e.place, e.problem});
         return may;

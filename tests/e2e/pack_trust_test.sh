@@ -1,6 +1,7 @@
 # Opening a pack starts no program: an entry or a file compressed for an
 # outside program (lrzip, lzop, grzip) is refused with its reason, and the
-# only execve is the viewer's own. An idle viewer showing an entry makes no
+# only execve is the viewer's own; the pack is walked once for its listing
+# and once for the entry shown. An idle viewer showing an entry makes no
 # system call but waiting for a key and its pause. An archive piped in opens
 # as a pack; bytes piped in that are no text are not art.
 source "$E2E_LIB"
@@ -25,7 +26,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # The viewer under strace, stepping onto both refused entries.
 CELLCINE=$(command -v strace) E2E_BEFORE="export PATH='$E2E_WORK/bin':\$PATH" \
-    e2e_start tmux-256color -f -qq -e trace=execve -o execve.log "$viewer" pack.zip
+    e2e_start tmux-256color -f -qq -e trace=execve,open,openat -o execve.log "$viewer" pack.zip
 e2e_tmux resize-window -x 80 -y 27
 e2e_wait_for '^1/3 pack\.zip/a\.ans \(2 skipped\)'
 e2e_keys '>'
@@ -33,6 +34,10 @@ e2e_wait_for 'b\.ans: compressed for lrzip, an outside program'
 e2e_quit execve
 execs=$(grep -c 'execve(' execve.log || true)
 [[ "$execs" == 1 ]] || fail "opening the pack ran programs: $(cat execve.log)"
+# The pack is opened to look at its start, to see that libarchive reads it,
+# to list it and to read the entry shown; the refused entries were known from the listing.
+opens=$(grep -c 'open.*"pack\.zip"' execve.log || true)
+[[ "$opens" == 4 ]] || fail "the pack was opened $opens times: $(grep pack.zip execve.log)"
 e2e_stop
 for lone in lone.lrz:lrzip lone.lzo:lzop; do
     program=${lone#*:} lone=${lone%:*}
