@@ -47,6 +47,23 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// `file` followed by the entry of `address`, if it has one, escaped as outside text.
+std::string withEntry(std::string file, const SourceAddress& address) {
+    if (!address.inArchive()) return file;
+    file += "/";
+    file += safeText(address.entry);
+    return file;
+}
+
+// The message for a failure to open `path`, at `address`: "PATH: REASON", an entry's name escaped.
+std::string failureMessage(const std::string& path, const SourceAddress& address, const Recognition& r,
+                           const ImportResult& result) {
+    std::string message = r.kind ? namedError(path, result.error) : path + ": " + r.why;
+    if (message.compare(0, path.size(), path) == 0)
+        message = withEntry(address.file, address) + message.substr(path.size());
+    return message;
+}
+
 // `opened` for the movie made from `path`, whose address is `address`.
 OpenedFile openedFile(const std::string& path, const SourceAddress& address, const Recognition& r,
                       ImportResult& result, std::string diz) {
@@ -73,9 +90,7 @@ bool openAt(Movie& target, const SourceAddress& address, const ImportSettings& s
     Recognition r;
     std::string path = address.whole();
     if (!importRecognised(address, settings, result, r)) {
-        message = r.kind ? namedError(path, result.error) : path + ": " + r.why;
-        if (message.compare(0, path.size(), path) == 0)
-            message = shownPath(address) + message.substr(path.size());
+        message = failureMessage(path, address, r, result);
         return false;
     }
     target.take(std::move(result.movie));
@@ -113,10 +128,7 @@ bool openFile(Movie& target, const std::string& name, const ImportSettings& sett
     }
     SourceAddress address = addressOf(path);
     if (!ok) {
-        message = r.kind ? namedError(path, result.error) : path + ": " + r.why;
-        // An entry's name comes from the archive: the message shows it escaped.
-        if (message.compare(0, path.size(), path) == 0)
-            message = shownPath(address) + message.substr(path.size());
+        message = failureMessage(path, address, r, result);
         return false;
     }
     target.take(std::move(result.movie));
@@ -200,21 +212,9 @@ SourceAddress addressOf(const std::string& name) {
     return address;
 }
 
-std::string shownPath(const SourceAddress& address) {
-    if (!address.inArchive()) return address.file;
-    std::string shown = address.file;
-    shown += "/";
-    shown += safeText(address.entry);
-    return shown;
-}
+std::string shownPath(const SourceAddress& address) { return withEntry(address.file, address); }
 
-std::string shownName(const SourceAddress& address) {
-    if (!address.inArchive()) return baseName(address.file);
-    std::string shown = baseName(address.file);
-    shown += "/";
-    shown += safeText(address.entry);
-    return shown;
-}
+std::string shownName(const SourceAddress& address) { return withEntry(baseName(address.file), address); }
 
 std::string warningsMessage(const std::vector<std::string>& warnings) {
     if (warnings.empty()) return "";
