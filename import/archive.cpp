@@ -233,8 +233,7 @@ bool list(const std::string* path, std::string_view bytes, size_t lookBytes, Arc
             entry.head.clear();
         if (diz) listing.diz = entry.head;
         if (entry.head.size() > lookBytes) entry.head.resize(lookBytes);
-        if (entry.problem.empty() && looksLikeArchive(entry.head))
-            entry.problem = NESTED_ARCHIVE;
+        if (entry.problem.empty() && looksLikeArchive(entry.head)) entry.problem = NESTED_ARCHIVE;
         if (const char* program = entry.problem.empty() ? outsideProgramFor(entry.head) : nullptr)
             entry.problem = std::string("compressed for ") + program + ", an outside program; not read";
         size_t nameSize = entry.name.size();
