@@ -3,7 +3,7 @@
 # `make install` installs the release build under PREFIX.
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev ncurses-base \
-            libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc \
+            libgtest-dev libgmock-dev libbenchmark-dev tmux strace mandoc \
             libvterm-dev nlohmann-json3-dev \
             libansilove-dev libgd-dev zlib1g-dev libarchive-dev bash-completion \
             chromium nodejs npm
