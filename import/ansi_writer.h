@@ -1,0 +1,62 @@
+// One screen written as ANSI art: the PC art scene's bytes (CP437 glyphs,
+// SGR colours, a SAUCE record) or UTF-8 ANSI for today's terminals. Pure and
+// beside the reader, so that both programs write what they read.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "movie/reader.h"
+#include "screen/cell.h"
+
+// The colours the bytes written so far leave a reader in.
+struct SgrState {
+    uint8_t fg = 7, bg = 0;
+    bool bright = false;
+    bool known = true; // false: whatever came before; the next change resets first
+};
+
+// Appends the SGR sequence (0 reset, 1 bright, 30-37, 40-47) that takes
+// `state` to `cell`'s colours, nothing when they agree, and updates `state`.
+// With `explicitColours`, a reset is followed by both colours even where
+// they are the reset's own, so that a terminal's default colours never show.
+void appendSgr(std::string& out, SgrState& state, const Cell& cell, bool explicitColours = false);
+
+// The glyph that `ch` is written as in an .ans file: the five that every
+// reader takes for controls (9 tab, 10 line feed, 13 carriage return, 26 end
+// of file, 27 ESC) become the nearest glyph that can travel; any other glyph,
+// 0 included, is itself.
+uint8_t travellingGlyph(uint8_t ch);
+
+// The cells written: the top left `width` x `height` of the screen, each
+// clamped to the screen's size and at least 1.
+struct ScreenArea {
+    int width = SCREEN_COLS, height = SCREEN_ROWS;
+};
+ScreenArea clampedArea(int64_t width, int64_t height);
+
+// The art of `area` of `screen` as the scene's readers take it: ESC[0m, each
+// row's CP437 glyphs with SGR changes, CR LF after each row but the last
+// when rows are narrower than 80 (a full row wraps by itself), ESC[0m.
+// `replaced` counts the cells whose glyph cannot travel.
+std::string ansScreenBytes(const Frame& screen, ScreenArea area, size_t& replaced);
+
+// The same picture for today's terminals: autowrap set (CSI ?7h), then each
+// row's glyphs in UTF-8 (utf8ArtCharacter) with SGR colours, ended by a reset
+// and a newline. No SAUCE: `cat` shows it as the viewer does.
+std::string utf8ScreenBytes(const Frame& screen, ScreenArea area);
+
+// What SAUCE says of the art beside the picture.
+struct ArtCredits {
+    std::string title, author, group; // CP437
+};
+// String table 1's first "title=", "author=" and "group=" entries.
+ArtCredits artCredits(const MovieData& movie);
+
+// A whole .ans file: ansScreenBytes, the end-of-file mark and a SAUCE record
+// with `credits`, `date` (CCYYMMDD), the width and rows, data type Character,
+// file type ANSi, 8-pixel letter spacing and the font "IBM VGA". Appends a
+// warning for glyphs replaced, and one for credits cut to their fields.
+std::string ansArtFile(const Frame& screen, ScreenArea area, const ArtCredits& credits,
+                       const std::string& date, std::vector<std::string>& warnings);
