@@ -133,16 +133,19 @@ bool exportAnsimation(const MovieData& movie, const AnsimationOptions& options, 
                            " a glyph that ANSI art cannot carry (tab, line feed, carriage return, end of "
                            "file or ESC); written as the nearest glyph that can");
     if (lateCount > 0) {
-        std::string w = "at " + std::to_string(baud) + " baud, ";
-        w += lateCount == 1 ? "the change of screen at tick "
-                            : std::to_string(lateCount) + " changes of screen, at ticks ";
+        std::string ticks;
         for (size_t i = 0; i < late.size(); ++i) {
-            if (i > 0) w += ", ";
-            w += std::to_string(late[i]);
+            if (i > 0) ticks += ", ";
+            ticks += std::to_string(late[i]);
         }
-        if (lateCount > late.size()) w += " and " + std::to_string(lateCount - late.size()) + " more,";
-        w += lateCount == 1 ? ", needs more bytes than its time allows; it shows late"
-                            : " need more bytes than their time allows; they show late";
+        if (lateCount > late.size()) ticks += " and " + std::to_string(lateCount - late.size()) + " more";
+        std::string w = "at " + std::to_string(baud) + " baud, ";
+        if (lateCount == 1)
+            w += "the change of screen at tick " + ticks +
+                 " needs more bytes than its time allows; it shows late";
+        else
+            w += std::to_string(lateCount) + " changes of screen (at ticks " + ticks +
+                 ") need more bytes than their time allows; they show late";
         warnings.push_back(w);
     }
     return true;

@@ -70,7 +70,14 @@ std::string ansScreenBytes(const Frame& screen, ScreenArea area, size_t& replace
             if (glyph != cell.ch) ++replaced;
             out += char(glyph);
         }
-        if (area.width < SCREEN_COLS && row + 1 < area.height) out += "\r\n";
+        // A row narrower than 80 ends where readers disagree: at column 80, or
+        // wrapped by itself at SAUCE's width. A move to the next row's start
+        // brings both there.
+        if (area.width < SCREEN_COLS && row + 1 < area.height) {
+            out += "\x1b[";
+            out += std::to_string(row + 2);
+            out += 'H';
+        }
     }
     out += "\x1b[0m";
     return out;

@@ -37,8 +37,10 @@ struct ScreenArea {
 ScreenArea clampedArea(int64_t width, int64_t height);
 
 // The art of `area` of `screen` as the scene's readers take it: ESC[0m, each
-// row's CP437 glyphs with SGR changes, CR LF after each row but the last
-// when rows are narrower than 80 (a full row wraps by itself), ESC[0m.
+// row's CP437 glyphs with SGR changes, ESC[0m. A full row wraps by itself;
+// a narrower one is followed by a move to the start of the next row (CSI
+// ROW H), since readers that draw SAUCE's width wrap there by themselves and
+// the rest do not, so that CR LF would add a blank row in one or the other.
 // `replaced` counts the cells whose glyph cannot travel.
 std::string ansScreenBytes(const Frame& screen, ScreenArea area, size_t& replaced);
 
