@@ -22,20 +22,23 @@ std::string cells(size_t n) { return std::to_string(n) + (n == 1 ? " cell holds"
 
 } // namespace
 
-void appendSgr(std::string& out, SgrState& state, const Cell& cell, bool explicitColours) {
+void appendSgr(std::string& out, SgrState& state, const Cell& cell, SgrStyle style) {
     uint8_t fg = cell.fg & 7, bg = cell.bg & 7;
     bool bright = cell.bright != 0;
     if (state.known && state.fg == fg && state.bg == bg && state.bright == bright) return;
     std::string params;
-    // Only a reset turns brightness off in the scene's readers.
-    bool reset = !state.known || (state.bright && !bright);
+    bool terminal = style == SgrStyle::Terminal;
+    // Only a reset turns bold off in the scene's readers; a terminal's bright
+    // colours are colours of their own.
+    bool reset = !state.known || (!terminal && state.bright && !bright);
     if (reset) {
         addParam(params, 0);
         state = SgrState{};
     }
-    if (bright && !state.bright) addParam(params, 1);
-    if (fg != state.fg || (reset && explicitColours)) addParam(params, 30 + ANSI_TO_PC[fg]);
-    if (bg != state.bg || (reset && explicitColours)) addParam(params, 40 + ANSI_TO_PC[bg]);
+    if (bright && !state.bright && !terminal) addParam(params, 1);
+    if (fg != state.fg || (terminal && (reset || bright != state.bright)))
+        addParam(params, (terminal && bright ? 90 : 30) + ANSI_TO_PC[fg]);
+    if (bg != state.bg || (terminal && reset)) addParam(params, 40 + ANSI_TO_PC[bg]);
     out += "\x1b[";
     out += params;
     out += 'm';
@@ -90,7 +93,7 @@ std::string utf8ScreenBytes(const Frame& screen, ScreenArea area) {
         state.known = false;
         for (int col = 0; col < area.width; ++col) {
             const Cell& cell = screen.at(row, col);
-            appendSgr(out, state, cell, true);
+            appendSgr(out, state, cell, SgrStyle::Terminal);
             appendUtf8(out, utf8ArtCharacter(cell.ch));
         }
         out += "\x1b[0m\n";

@@ -17,11 +17,16 @@ struct SgrState {
     bool known = true; // false: whatever came before; the next change resets first
 };
 
-// Appends the SGR sequence (0 reset, 1 bright, 30-37, 40-47) that takes
-// `state` to `cell`'s colours, nothing when they agree, and updates `state`.
-// With `explicitColours`, a reset is followed by both colours even where
-// they are the reset's own, so that a terminal's default colours never show.
-void appendSgr(std::string& out, SgrState& state, const Cell& cell, bool explicitColours = false);
+// How colours are written. Pc: 0 reset, 1 bright, 30-37, 40-47, as the
+// scene's readers take them. Terminal: a bright foreground as 90-97 (many
+// terminals draw bold without brightening it, and the viewer draws bright
+// colours so), and a reset followed by both colours, so that a terminal's
+// default colours never show.
+enum class SgrStyle { Pc, Terminal };
+
+// Appends the SGR sequence that takes `state` to `cell`'s colours, nothing
+// when they agree, and updates `state`.
+void appendSgr(std::string& out, SgrState& state, const Cell& cell, SgrStyle style = SgrStyle::Pc);
 
 // The glyph that `ch` is written as in an .ans file: the five that every
 // reader takes for controls (9 tab, 10 line feed, 13 carriage return, 26 end
@@ -45,8 +50,9 @@ ScreenArea clampedArea(int64_t width, int64_t height);
 std::string ansScreenBytes(const Frame& screen, ScreenArea area, size_t& replaced);
 
 // The same picture for today's terminals: autowrap set (CSI ?7h), then each
-// row's glyphs in UTF-8 (utf8ArtCharacter) with SGR colours, ended by a reset
-// and a newline. No SAUCE: `cat` shows it as the viewer does.
+// row's glyphs in UTF-8 (utf8ArtCharacter) with SGR colours in the Terminal
+// style, ended by a reset and a newline. No SAUCE: `cat` shows it as the
+// viewer does.
 std::string utf8ScreenBytes(const Frame& screen, ScreenArea area);
 
 // What SAUCE says of the art beside the picture.
