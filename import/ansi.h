@@ -32,7 +32,7 @@ struct AnsiOptions {
 
 // What a file's art says about how to draw it.
 struct ArtTraits {
-    bool utf8 = false; // valid UTF-8 with at least one multi-byte glyph
+    bool utf8 = false; // UTF-8 ANSI art, as isUtf8Ansi tells
     // UTF-8 glyphs, SGR 90-97 / 100-107, 38;5 38;2 48;5 48;2 colours, or the
     // DEC autowrap mode (CSI ?7h / ?7l)
     bool terminalSigns = false;
