@@ -48,6 +48,7 @@ std::string proposedName(const std::string& path) {
 
 Request Controller::handle(const EditorKey& key) {
     message_.clear();
+    messageName_.clear();
     // Any key, and any report but a drag, ends a stroke: the button never sticks.
     if (doc_.stroking() && !(key.code == K::Mouse && key.mouse.action == MouseAction::Drag)) doc_.endStroke();
     if (timelineFocus) return timelineKey(*this, doc_, key).value_or(Request{});
@@ -270,9 +271,10 @@ Request Controller::pickerKey(const EditorKey& key) {
     return {};
 }
 
-void Controller::ask(std::string question, bool overwrite) {
+void Controller::ask(std::string question, bool overwrite, std::string name) {
     mode_ = EditorMode::Question;
     question_ = std::move(question);
+    questionName_ = std::move(name);
     overwriteQuestion_ = overwrite;
 }
 
@@ -314,12 +316,12 @@ Request Controller::named(const std::optional<std::string>& name) {
         std::string question = *name;
         question += exists_ && exists_(*name) ? " exists: write over it with" : ": write";
         question += " the current frame only, as ANSI art? (y/n)";
-        ask(std::move(question), true);
+        ask(std::move(question), true, *name);
         return {};
     }
     bool same = doc_.pathWritable && *name == doc_.path;
     if (!same && exists_ && exists_(*name)) {
-        ask(*name + " exists: write over it? (y/n)", true);
+        ask(*name + " exists: write over it? (y/n)", true, *name);
         return {};
     }
     return Request{Request::Kind::Save, *name};
@@ -329,12 +331,14 @@ Request Controller::saved(const std::string& name, bool ok, const std::string& w
     if (!ok) {
         leaveAfterSave_ = false;
         message_ = "not saved: " + why;
+        messageName_ = name;
         return {};
     }
     doc_.path = name;
     doc_.pathWritable = true;
     doc_.markSaved();
     message_ = "saved " + name;
+    messageName_ = name;
     if (leaveAfterSave_) return Request{Request::Kind::Leave, ""};
     return {};
 }
@@ -342,6 +346,7 @@ Request Controller::saved(const std::string& name, bool ok, const std::string& w
 Request Controller::savedArt(const std::string& name, bool ok, const std::string& why,
                              const std::vector<std::string>& warnings) {
     leaveAfterSave_ = false;
+    messageName_ = name;
     if (!ok) {
         message_ = "not saved: " + why;
         return {};
@@ -357,9 +362,10 @@ Request Controller::savedArt(const std::string& name, bool ok, const std::string
 Request Controller::leave() {
     if (!doc_.modified()) return Request{Request::Kind::Leave, ""};
     // Appended piece by piece: GCC 12 misreads a + b + c as overlapping copies.
+    std::string name = doc_.path.empty() ? proposedName(doc_.path) : doc_.path;
     std::string question = "Save changes to ";
-    question += doc_.path.empty() ? proposedName(doc_.path) : doc_.path;
+    question += name;
     question += "? (y/n, Esc stays)";
-    ask(std::move(question), false);
+    ask(std::move(question), false, std::move(name));
     return {};
 }

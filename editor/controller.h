@@ -57,6 +57,10 @@ class Controller {
     // The editor line's message (CP437), until the next key.
     const std::string& message() const { return message_; }
     void setMessage(std::string text) { message_ = std::move(text); }
+    // The file name the message or the question holds ("" for none): what
+    // gives way first when the line is short.
+    const std::string& messageName() const { return messageName_; }
+    const std::string& questionName() const { return questionName_; }
     // The question asked while in Question mode.
     const std::string& question() const { return question_; }
     // The pickers' choice: a glyph 0-255, or a colour pair as fg * 8 + bg.
@@ -79,13 +83,13 @@ class Controller {
     Request save();
     Request saveAs();
     Request leave();
-    void ask(std::string question, bool overwrite);
+    void ask(std::string question, bool overwrite, std::string name);
 
     Document& doc_;
     std::function<bool(const std::string&)> exists_;
     EditorMode mode_ = EditorMode::Canvas;
-    std::string message_;
-    std::string question_;
+    std::string message_, messageName_;
+    std::string question_, questionName_;
     // The question asks whether to write over `pendingName_` (else whether
     // to save before leaving).
     bool overwriteQuestion_ = false;

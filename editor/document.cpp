@@ -89,9 +89,14 @@ MovieData Document::blankMovie() {
     return m;
 }
 
-Document::Document(MovieData data) : movie(std::move(data)) {
+Document::Document(MovieData data) : movie(std::move(data)), savedMovie_(movie) {
     if (movie.frames.empty()) movie.frames = blankMovie().frames;
     movie.frameCount = int32_t(movie.frames.size());
+}
+
+void Document::markSaved() {
+    savedState_ = history.state();
+    savedMovie_ = movie;
 }
 
 Cell Document::brushCell(uint8_t glyph) const {

@@ -98,7 +98,11 @@ class Document {
 
     // Unsaved changes: the history is not where the last save left it.
     bool modified() const { return history.state() != savedState_; }
-    void markSaved() { savedState_ = history.state(); }
+    // Notes the movie as saved: what discardUnsaved() goes back to.
+    void markSaved();
+    // The movie as last saved, or as given when never saved: what is left
+    // once unsaved changes are thrown away.
+    const MovieData& savedMovie() const { return savedMovie_; }
 
     // One undo step around several calls (opens nest).
     void beginStep();
@@ -182,6 +186,7 @@ class Document {
     Cell blank() const;
 
     uint32_t savedState_ = 0;
+    MovieData savedMovie_;
     // A moved block floats inside the step that erased its cells.
     bool floatingOpen_ = false;
     std::optional<std::pair<int, int>> stroke_; // the last point drawn

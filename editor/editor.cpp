@@ -48,7 +48,11 @@ class EditorSession {
         draw();
         while (!stopSignal()) {
             EditorKey key = decoder_.read(WAIT_MS);
-            if (key.code == EditorKeyCode::None) continue;
+            if (key.code == EditorKeyCode::None) {
+                // Back from a suspend, curses has blanked the terminal.
+                if (resumePending()) draw();
+                continue;
+            }
             bool leave = act(key);
             // Whatever else is ready (a drag's reports, pasted text) before drawing.
             while (!leave && !stopSignal()) {

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "screen/cp437.h"
+#include "screen/fit_text.h"
 #include "screen/layout.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 constexpr int GLYPH_BOX_TOP = 3, GLYPH_BOX_LEFT = 31;   // 18 x 18: 16 x 16 glyphs in a border
 constexpr int COLOUR_BOX_TOP = 7, COLOUR_BOX_LEFT = 15; // 10 x 50: 8 rows of 16 colours, 3 cells each
 constexpr Cell BOX{' ', 7, 1, 1};
+constexpr Cell MOVIE_BORDER{'+', 0, 0, 1};
 
 void put(Frame& f, int r, int c, const Cell& cell) {
     if (r >= 0 && r < SCREEN_ROWS && c >= 0 && c < SCREEN_COLS) f.at(r, c) = cell;
@@ -43,13 +45,33 @@ void drawBox(Frame& f, int top, int left, int rows, int cols, const std::string&
     putText(f, top, left + 2, title, BOX);
 }
 
-Cell swapped(const Cell& c) { return Cell{c.ch, uint8_t(c.bg & 7), uint8_t(c.fg & 7), 0}; }
-
 Cell swatch(uint8_t colour) {
     return Cell{219, uint8_t(colour & 7), EDITOR_LINE_CELL.bg, uint8_t(colour >= 8)};
 }
 
+// Whether the cell is outside the movie's area (its width and height).
+bool outsideMovie(const MovieData& movie, int row, int col) {
+    return uint32_t(col) >= movie.width || uint32_t(row) >= movie.height;
+}
+
+// Shows only the movie's area of `f`, as the viewer does: a "+" border in
+// dark grey along its right and bottom edges, blank beyond.
+void showMovieArea(Frame& f, const MovieData& movie) {
+    for (int r = 0; r < SCREEN_ROWS; ++r)
+        for (int c = 0; c < SCREEN_COLS; ++c) {
+            if (!outsideMovie(movie, r, c)) continue;
+            bool border = uint32_t(c) <= movie.width && uint32_t(r) <= movie.height;
+            f.at(r, c) = border ? MOVIE_BORDER : Cell{' ', 7, 0, 0};
+        }
+}
+
 } // namespace
+
+Cell highlighted(const Cell& c) {
+    uint8_t fg = c.fg & 7, bg = c.bg & 7, bright = c.bright ? 1 : 0;
+    if (fg != bg) return Cell{c.ch, bg, fg, bright};
+    return Cell{c.ch, fg, uint8_t(7 - bg), bright};
+}
 
 std::string editorText(const std::string& text) {
     std::string out;
@@ -73,10 +95,11 @@ std::string editorText(const std::string& text) {
 
 void drawEditorScreen(const Document& doc, const Controller& controller, Frame& screen) {
     screen = canvasFrame(controller.timeline, doc);
+    showMovieArea(screen, doc.movie);
     if (doc.selecting()) {
         Rect r = doc.selection();
         for (int y = r.top; y <= r.bottom; ++y)
-            for (int x = r.left; x <= r.right; ++x) screen.at(y, x) = swapped(screen.at(y, x));
+            for (int x = r.left; x <= r.right; ++x) screen.at(y, x) = highlighted(screen.at(y, x));
     }
     if (doc.floating) {
         const FloatingBlock& f = *doc.floating;
@@ -128,11 +151,15 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
     auto cell = [&](const Cell& c) {
         if (at < line.size()) line[at++] = c;
     };
-    if (controller.mode() == EditorMode::Question) {
+    // A message or question in the rest of the line, its name giving way first.
+    auto fitted = [&](const std::string& message, const std::string& name) {
         text(" ");
-        text(editorText(controller.question()));
+        text(fitAround(editorText(message), editorText(name), line.size() - at));
+        line.resize(std::max(at, std::min(line.size(), size_t(SCREEN_COLS))));
         return line;
-    }
+    };
+    if (controller.mode() == EditorMode::Question)
+        return fitted(controller.question(), controller.questionName());
     char buf[64];
     std::snprintf(buf, sizeof buf, "%c%3d,%-2d%s ", doc.modified() ? '*' : ' ', doc.col + 1, doc.row + 1,
                   doc.halfBlock ? (doc.lower ? "v" : "^") : " ");
@@ -141,21 +168,23 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
     cell(swatch(doc.bg));
     std::snprintf(buf, sizeof buf, " %2d/%d ", doc.fg, doc.bg);
     text(buf);
-    if (!controller.message().empty()) {
-        text(" ");
-        text(editorText(controller.message()));
-        return line;
-    }
+    if (!controller.message().empty()) return fitted(controller.message(), controller.messageName());
     std::snprintf(buf, sizeof buf, " %2d ", doc.glyphSetIndex + 1);
     text(buf);
     for (uint8_t g : glyphSet(doc.glyphSetIndex)) text(std::string(1, char(g)));
     std::snprintf(buf, sizeof buf, "  %s%s  frame %d of %d", doc.insertMode ? "ins" : "ovr",
                   doc.halfBlock ? " half" : "", doc.frame + 1, doc.frameCount());
     text(buf);
+    if (outsideMovie(doc.movie, doc.row, doc.col)) {
+        std::snprintf(buf, sizeof buf, "  outside %u x %u", unsigned(doc.movie.width),
+                      unsigned(doc.movie.height));
+        text(buf);
+    }
     if (doc.selecting())
         text("  block: c m f e x y, Esc");
     else if (doc.floating)
         text(doc.floating->transparent ? "  Enter stamps (t: opaque)" : "  Enter stamps (t: clear)");
+    line.resize(std::min(line.size(), size_t(SCREEN_COLS)));
     return line;
 }
 
@@ -198,6 +227,6 @@ void composeEditor(const Document& doc, const Controller& controller, int termRo
         lineRow = cursorTerm == bottom ? top : bottom;
     }
     int left = out.cols >= SCREEN_COLS ? w.termLeft : 0;
-    std::vector<Cell> line = editorLine(doc, controller, std::min(SCREEN_COLS, out.cols - left));
+    std::vector<Cell> line = editorLine(doc, controller, out.cols - left);
     for (size_t c = 0; c < line.size(); ++c) out.at(lineRow, left + int(c)) = line[c];
 }

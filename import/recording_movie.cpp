@@ -576,6 +576,7 @@ bool recordingToMovie(const RecordingOpener& open, RecordingKind kind, const Rec
         }
         report.header = header;
         report.markers.clear();
+        report.exitStatus.clear();
         std::optional<double> limit = options.idleLimit;
         if (!limit && !options.keepPauses) limit = header.idleTimeLimit;
 
@@ -622,6 +623,7 @@ bool recordingToMovie(const RecordingOpener& open, RecordingKind kind, const Rec
             latestTick = tick;
             using Type = RecordingEvent::Type;
             if (event.type == Type::Marker) report.markers.emplace_back(tick, event.data);
+            if (event.type == Type::Exit) report.exitStatus = event.data;
             if (event.type != Type::Output && event.type != Type::Resize) continue;
             if (tick != shownTick && terminal.changed()) show(shownTick);
             shownTick = tick;

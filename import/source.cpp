@@ -107,7 +107,9 @@ bool importRecording(const Input& input, RecordingKind kind, const RecordingOpti
         return false;
     }
     for (const std::string& w : report.warnings) out.warnings.push_back(input.name + ": warning: " + w);
-    storeEntries(out.movie, recordingEntries(report.header));
+    std::vector<std::string> entries = recordingEntries(report.header);
+    addEntry(entries, "exit", utf8ToCp437(report.exitStatus));
+    storeEntries(out.movie, entries);
     for (const auto& [tick, label] : report.markers)
         out.movie.stringTable1.entries.emplace_back(
             markerEntry(std::min<int64_t>(tick, INT_MAX), utf8ToCp437(label).substr(0, MAX_METADATA_BYTES)));

@@ -189,6 +189,8 @@ bool takeResume() {
     return true;
 }
 
+bool resumePending() { return resumed != 0; }
+
 void setNoDelay(bool on) { nodelay(stdscr, on ? TRUE : FALSE); }
 
 bool isResizeKey(int code) { return code == KEY_RESIZE; }

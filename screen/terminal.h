@@ -84,6 +84,8 @@ bool terminalHungUp();
 // True once after the program was resumed from a suspend (curses has then
 // redrawn the terminal from its own stale picture).
 bool takeResume();
+// Whether a resume waits to be taken by the next takeResume().
+bool resumePending();
 // Turns stdscr's no-delay mode on or off.
 void setNoDelay(bool on);
 // True when `code` reports a terminal resize rather than a key press.

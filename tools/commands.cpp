@@ -17,6 +17,7 @@ commands:
                                     (--asciicast), a PNG picture (--png), an
                                     animated GIF (--gif) or a web page (--html)
   find [-i] TEXT FILE...            the ticks at which the screen comes to show TEXT
+  rec OUT [-- COMMAND [ARG...]]     record a command on a terminal into a movie
 
 info, check and export take anything the viewer opens (a movie, ANSI art, a
 recording or a description), made into a movie as the viewer makes it.
@@ -52,6 +53,7 @@ int runCmvtool(const std::vector<std::string>& args, std::ostream& rawOut, std::
     if (command == "make") return makeCommand(rest, rawOut, err);
     if (command == "export") return exportCommand(rest, rawOut, err);
     if (command == "find") return findCommand(rest, out, err);
+    if (command == "rec") return recCommand(rest, out, err);
     err << "cmvtool: unknown command \"" << command << "\"\n" << MAIN_HELP;
     return EXIT_USAGE;
 }

@@ -18,6 +18,7 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int findCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int recCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The report of `cmvtool info` for `movie`, read from a file of `fileBytes`.
 std::string describeMovie(const MovieData& movie, uint64_t fileBytes);

@@ -1,3 +1,4 @@
+#include "tools/make_command.h"
 #include "tools/commands.h"
 
 #include <algorithm>
@@ -84,7 +85,8 @@ screen is sampled every k ticks, the smallest k that fits. Warnings go to stderr
                          80 x 24, resized where its output asks for a size
                          (ESC[8;ROWS;COLSt).
 An asciicast header's title, command and timestamp go into string table 1 as
-"title=...", "command=..." and "date=..." entries.
+"title=...", "command=..." and "date=..." entries, and a version 3 exit event
+as "exit=STATUS".
 exit status: 0 written, 1 a malformed source, 2 usage or I/O error
 )";
 
@@ -102,15 +104,6 @@ std::optional<double> positiveNumber(const std::string& text) {
     double v = std::strtod(text.c_str(), &end);
     if (text.empty() || *end || !std::isfinite(v) || v <= 0) return std::nullopt;
     return v;
-}
-
-// Reports `result` as cmvtool make does: its warnings, or its error. Returns
-// the exit status.
-int reportImport(bool made, const ImportResult& result, std::ostream& err) {
-    for (const std::string& w : result.warnings) err << "cmvtool make: " << w << "\n";
-    if (made) return EXIT_OK;
-    err << "cmvtool make: " << result.error << "\n";
-    return result.ioError ? EXIT_USAGE : EXIT_INVALID;
 }
 
 // What `source` is made from: its recognised kind, or by name (".ans" art),
@@ -157,6 +150,31 @@ bool parseArtOption(const GivenOption& o, ArtMovieOptions& art, std::string& why
 }
 
 } // namespace
+
+int reportImport(const std::string& command, bool made, const ImportResult& result, std::ostream& err) {
+    for (const std::string& w : result.warnings) err << "cmvtool " << command << ": " << w << "\n";
+    if (made) return EXIT_OK;
+    err << "cmvtool " << command << ": " << result.error << "\n";
+    return result.ioError ? EXIT_USAGE : EXIT_INVALID;
+}
+
+int writeMadeMovie(const std::string& command, const std::string& output, const MovieData& movie,
+                   std::ostream& out, std::ostream& err) {
+    int status = writeOutput(command, output, serializeMovie(movie), out, err);
+    if (status == EXIT_OK)
+        for (const std::string& warning : cueWarnings(movie))
+            err << "cmvtool " << command << ": warning: " << warning << "\n";
+    return status;
+}
+
+int makeRecordingMovie(const std::string& command, const Input& input, RecordingKind kind,
+                       const RecordingOptions& timing, const std::string& output, std::ostream& out,
+                       std::ostream& err) {
+    ImportResult result;
+    bool made = importRecording(input, kind, timing, result);
+    int status = reportImport(command, made, result, err);
+    return status == EXIT_OK ? writeMadeMovie(command, output, result.movie, out, err) : status;
+}
 
 int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     static const std::vector<OptionSpec> options = {
@@ -218,7 +236,7 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             ImportResult unread;
             unread.error = "cannot read " + sources[i] + ": " + why;
             unread.ioError = true;
-            return reportImport(false, unread, err);
+            return reportImport("make", false, unread, err);
         }
         std::optional<SourceKind> kind = sourceKindOf(inputs[i], why);
         if (!kind) {
@@ -242,24 +260,15 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         return usageError("make", "--size applies to recordings whose header gives no size (ttyrec)", err);
     if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
     art.hold = hold;
+    if (recording)
+        return makeRecordingMovie("make", inputs[0],
+                                  kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast
+                                                                    : RecordingKind::Ttyrec,
+                                  timing, output, out, err);
     ImportResult result;
-    bool made = false;
-    if (artCount > 0)
-        made = importArt(inputs, art, result);
-    else if (recording)
-        made = importRecording(
-            inputs[0], kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast : RecordingKind::Ttyrec,
-            timing, result);
-    else
-        made = importDescription(inputs[0], result);
-    int status = reportImport(made, result, err);
+    bool made = artCount > 0 ? importArt(inputs, art, result) : importDescription(inputs[0], result);
+    int status = reportImport("make", made, result, err);
     if (status == EXIT_OK && kinds[0] == SourceKind::Description)
         status = refuseInputAsOutput("make", output, result.named, err);
-    MovieData& movie = result.movie;
-    if (status != EXIT_OK) return status;
-    status = writeOutput("make", output, serializeMovie(movie), out, err);
-    if (status == EXIT_OK)
-        for (const std::string& warning : cueWarnings(movie))
-            err << "cmvtool make: warning: " << warning << "\n";
-    return status;
+    return status == EXIT_OK ? writeMadeMovie("make", output, result.movie, out, err) : status;
 }

@@ -71,7 +71,7 @@ void stepFile(int direction) {
         currentFrame = 0;
     else if (message.empty() && playlist.isList())
         message = direction > 0 ? "no next file" : "no previous file";
-    statusMessage = statusLineMessage(message);
+    statusMessage = message;
 }
 
 // Asks for a name and opens it; a failure leaves the movie shown whole.
@@ -80,7 +80,7 @@ void promptAndOpen() {
     if (!typed) return;
     std::string message;
     if (openTyped(*typed, movie, playlist, importSettings, message, homeFolder())) currentFrame = 0;
-    statusMessage = statusLineMessage(message);
+    statusMessage = message;
 }
 
 // PgUp and PgDn page through art scrolled a row a frame, unless the terminal
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     if (start.exitStatus >= 0) return start.exitStatus;
     importSettings = start.settings;
     if (!start.edit.empty()) return editFile(start.edit, start.settings);
-    statusMessage = statusLineMessage(start.message);
+    statusMessage = start.message;
     initScreen(stdout, keys);
     installStopSignals();
     if (start.play) {
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         frameFind.markMatches();
         if (infoShown) drawInfoPanel(infoPanelLines(playlist.opened(), movie));
         if (helpShown) drawInfoPanel(helpPanelLines());
-        showStatusLine(terminalRows(), statusHidden);
+        showStatusLine(terminalRows(), terminalCols(), statusHidden);
         flushScreen();
         pauseSince(clock, clock.now(), PASS_PAUSE_MS);
     }

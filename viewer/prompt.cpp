@@ -23,10 +23,23 @@ constexpr int TAB = 9;
 constexpr size_t MAX_FIND_BYTES = 200;
 constexpr const char* FIND_QUESTION = "Find: ";
 
-// Draws the prompt into the buffer: the question, any listed matches, then
-// the name typed so far at row 1, column 24, with the terminal's cursor after
-// it; on a terminal too small to show that cell the cursor is hidden.
-void drawPrompt(const std::string& typed, const std::vector<std::string>& matches = {}) {
+// The glyph that marks a field scrolled to show its end.
+constexpr char SCROLLED_MARK = '\x11';
+
+// `shown` (CP437) in `room` columns: whole when it fits, else its end, where
+// typing goes, after the scrolled mark.
+std::string fieldView(const std::string& shown, size_t room) {
+    if (shown.size() <= room) return shown;
+    if (room == 0) return "";
+    return SCROLLED_MARK + shown.substr(shown.size() - (room - 1));
+}
+
+// Draws the prompt into the buffer: the question, any listed matches or a
+// note on the row below, then the name typed so far at row 1, column 24,
+// scrolled to keep its end and the terminal's cursor after it on the row; on
+// a terminal too small to show that cell the cursor is hidden.
+void drawPrompt(const std::string& typed, const std::vector<std::string>& matches = {},
+                const std::string& note = "") {
     clearScreen();
     setColor(7, 0, 1);
     setCursor(1, 2);
@@ -39,9 +52,13 @@ void drawPrompt(const std::string& typed, const std::vector<std::string>& matche
         setCursor(MATCHES_ROW + int(i), 2);
         putString(lines[i].c_str());
     }
+    if (lines.empty() && !note.empty()) {
+        setCursor(MATCHES_ROW, 2);
+        putString(note.c_str());
+    }
     setColor(7, 0, 1);
     setCursor(NAME_ROW, NAME_COL);
-    std::string shown = cp437ForDisplay(typed);
+    std::string shown = fieldView(cp437ForDisplay(typed), SCREEN_COLS - NAME_COL - 1);
     putString(shown.c_str());
     showTextCursorAt(NAME_ROW, NAME_COL + int(shown.size()));
     flushScreen();
@@ -65,10 +82,13 @@ Entry readName(NameEditor& editor) {
         }
         if (key.code == TAB) {
             Completion c = completeName(editor.text(), listFolder, homeFolder());
+            std::string note = completionNote(c, editor.text());
             bool grew = c.text != editor.text() && editor.setText(c.text);
+            if (c.text != editor.text() && !grew) note = "name too long";
             // A second Tab lists the matches below the question.
             drawPrompt(editor.text(),
-                       tabbed && !grew && c.matches.size() > 1 ? c.matches : std::vector<std::string>{});
+                       tabbed && !grew && c.matches.size() > 1 ? c.matches : std::vector<std::string>{},
+                       note);
             tabbed = true;
             continue;
         }
@@ -111,10 +131,8 @@ std::optional<std::string> promptForFind() {
     NameEditor editor(MAX_FIND_BYTES);
     bool entered = false;
     for (;;) {
-        // The end of a long text, so that what is typed stays in view.
-        std::string shown = cp437ForDisplay(editor.text());
-        size_t room = SCREEN_COLS - 1 - std::strlen(FIND_QUESTION);
-        if (shown.size() > room) shown = shown.substr(shown.size() - room);
+        std::string shown =
+            fieldView(cp437ForDisplay(editor.text()), SCREEN_COLS - 1 - std::strlen(FIND_QUESTION));
         setColor(7, 0, 1);
         setCursor(0, 0);
         putString(std::string(SCREEN_COLS, ' ').c_str());

@@ -211,6 +211,7 @@ TEST(ControllerTest, SaveAsAnsiArtWritesOnlyTheCurrentFrame) {
     f.press({ch('s', MOD_ALT)});
     EXPECT_EQ(f.ctl.named("dir/NEW.ANS"), Request{});
     EXPECT_EQ(f.ctl.question(), "dir/NEW.ANS: write the current frame only, as ANSI art? (y/n)");
+    EXPECT_EQ(f.ctl.questionName(), "dir/NEW.ANS"); // what gives way on a short line
     EXPECT_EQ(f.press({ch('y')}), (Request{Request::Kind::SaveArt, "dir/NEW.ANS"}));
     EXPECT_EQ(f.ctl.savedArt("dir/NEW.ANS", true, "", {"cut to fit SAUCE: the title to 35 bytes"}),
               Request{});

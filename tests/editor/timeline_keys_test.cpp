@@ -208,15 +208,20 @@ TEST(TimelineKeysTest, TheMoviesValuesAreCheckedAndOneStep) {
     EXPECT_TRUE(e.controller.timelineFocus) << "the form stays open";
     e.press(code(EditorKeyCode::Backspace));
     e.press(code(EditorKeyCode::Tab));
+    e.press(code(EditorKeyCode::Backspace));
+    e.press(code(EditorKeyCode::Backspace));
+    e.type("10");
     e.press(code(EditorKeyCode::Tab));
     e.type("Moon");
     e.press(code(EditorKeyCode::Enter));
     EXPECT_FALSE(e.controller.timelineFocus);
     EXPECT_EQ(e.doc.movie.width, 8u);
+    EXPECT_EQ(e.doc.movie.height, 10u);
     EXPECT_EQ(e.doc.movie.stringTable1.entries,
               (std::vector<std::optional<std::string>>{"group=g", "title=Moon"}));
     ASSERT_TRUE(e.doc.undo());
     EXPECT_EQ(e.doc.movie.width, 80u);
+    EXPECT_EQ(e.doc.movie.height, 25u);
     EXPECT_EQ(e.doc.movie.stringTable1.entries, (std::vector<std::optional<std::string>>{"group=g"}));
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editor/form.h"
 #include "editor/frames.h"
 #include "editor/timeline_panel.h"
 
@@ -154,6 +155,29 @@ TEST(FormTest, FieldsTakeOnlyWhatTheyHold) {
     form.step(1);
     form.type(' ');
     EXPECT_TRUE(form.fields[2].checked);
+}
+
+// A form's error is never cut while the row has room for it: after the
+// fields on a wide terminal, over them at the right edge on a narrow one.
+TEST(FormTest, AnErrorShowsWholeWhereverTheRowHasRoom) {
+    Form form;
+    form.title = "Flipbook:";
+    form.fields = {{"ticks", FormField::Kind::Number, "0", false, 10},
+                   {"from", FormField::Kind::Number, "1", false, 10},
+                   {"to", FormField::Kind::Number, "3", false, 10}};
+    form.error = "ticks must be from 1, and the flipbook must end by the largest tick";
+    Canvas canvas;
+    canvas.reset(1, 200);
+    drawForm(form, canvas, 0);
+    std::string row = rowText(canvas, 0);
+    EXPECT_EQ(row.rfind("Flipbook: ticks 0", 0), 0u) << row;
+    EXPECT_EQ(row.find(form.error), row.find("to 3") + 14) << row;
+    canvas.reset(1, 80);
+    drawForm(form, canvas, 0);
+    EXPECT_EQ(rowText(canvas, 0).substr(80 - form.error.size()), form.error);
+    canvas.reset(1, 30);
+    drawForm(form, canvas, 0);
+    EXPECT_EQ(rowText(canvas, 0), "ticks must be from 1, and t...");
 }
 
 TEST(TimelinePanelTest, DrawsTheTableTheRulerBarsAndThePlayhead) {

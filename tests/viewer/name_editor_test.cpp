@@ -86,7 +86,7 @@ TEST(NameEditor, EditsTheLineAndEndsOnEnterOrEsc) {
 }
 
 TEST(NameEditor, StopsAtTheByteLimitWithoutSplittingACharacter) {
-    Entry full = edit(typed(std::string(40, 'n')) + std::vector{ENTER});
+    Entry full = edit(typed(std::string(MAX_TYPED_NAME + 5, 'n')) + std::vector{ENTER});
     EXPECT_EQ(full.text, std::string(MAX_TYPED_NAME, 'n'));
     // Two bytes free: é fits, then € (three bytes) does not, then "x" does.
     Entry mixed = edit(typed("abc") + std::vector{E_ACUTE, EURO} + typed("x") + std::vector{ENTER}, 6);
