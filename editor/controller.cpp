@@ -1,5 +1,7 @@
 #include "editor/controller.h"
 
+#include <cctype>
+
 namespace {
 
 using K = EditorKeyCode;
@@ -25,6 +27,15 @@ int setGlyphKey(const EditorKey& key) {
 }
 
 } // namespace
+
+bool isAnsiArtName(const std::string& name) {
+    size_t slash = name.rfind('/');
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base.size() <= 4) return false;
+    std::string ext = base.substr(base.size() - 4);
+    for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+    return ext == ".ans";
+}
 
 std::string proposedName(const std::string& path) {
     if (path.empty()) return "untitled.cmv";
@@ -274,7 +285,7 @@ Request Controller::questionKey(const EditorKey& key) {
     mode_ = EditorMode::Canvas;
     question_.clear();
     if (overwriteQuestion_) {
-        if (yes) return Request{Request::Kind::Save, pendingName_};
+        if (yes) return Request{artQuestion_ ? Request::Kind::SaveArt : Request::Kind::Save, pendingName_};
         leaveAfterSave_ = false;
         message_ = "not saved";
         return {};
@@ -299,6 +310,15 @@ Request Controller::named(const std::optional<std::string>& name) {
         return {};
     }
     pendingName_ = *name;
+    artQuestion_ = isAnsiArtName(*name);
+    if (artQuestion_) {
+        // A movie's one frame, not the movie: said before anything is written.
+        std::string question = *name;
+        question += exists_ && exists_(*name) ? " exists: write over it with" : ": write";
+        question += " the current frame only, as ANSI art? (y/n)";
+        ask(std::move(question), true, *name);
+        return {};
+    }
     bool same = doc_.pathWritable && *name == doc_.path;
     if (!same && exists_ && exists_(*name)) {
         ask(*name + " exists: write over it? (y/n)", true, *name);
@@ -320,6 +340,22 @@ Request Controller::saved(const std::string& name, bool ok, const std::string& w
     message_ = "saved " + name;
     messageName_ = name;
     if (leaveAfterSave_) return Request{Request::Kind::Leave, ""};
+    return {};
+}
+
+Request Controller::savedArt(const std::string& name, bool ok, const std::string& why,
+                             const std::vector<std::string>& warnings) {
+    leaveAfterSave_ = false;
+    messageName_ = name;
+    if (!ok) {
+        message_ = "not saved: " + why;
+        return {};
+    }
+    message_ = "frame " + std::to_string(doc_.frame + 1) + " written to " + name + " as ANSI art";
+    for (const std::string& w : warnings) {
+        message_ += "; ";
+        message_ += w;
+    }
     return {};
 }
 

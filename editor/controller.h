@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/document.h"
 #include "editor/timeline_view.h"
@@ -18,6 +19,7 @@ struct Request {
         AskName, // ask for a file name, proposing `name`, then report with named()
         Leave,   // end the editor
         Preview, // play the movie from the current frame
+        SaveArt, // write the current frame to `name` as ANSI art, then report with savedArt()
     };
     Kind kind = Kind::None;
     std::string name;
@@ -44,6 +46,10 @@ class Controller {
     Request handle(const EditorKey& key);
     // The outcome of a Save: the editor line says "saved NAME" or why not.
     Request saved(const std::string& name, bool ok, const std::string& why);
+    // The outcome of a SaveArt, with the writer's warnings: the movie stays
+    // unsaved and keeps its name.
+    Request savedArt(const std::string& name, bool ok, const std::string& why,
+                     const std::vector<std::string>& warnings = {});
     // The answer to AskName: a name, or nothing when cancelled.
     Request named(const std::optional<std::string>& name);
 
@@ -87,10 +93,15 @@ class Controller {
     // The question asks whether to write over `pendingName_` (else whether
     // to save before leaving).
     bool overwriteQuestion_ = false;
+    bool artQuestion_ = false; // the write asked about is of ANSI art
     std::string pendingName_;
     int pickerChoice_ = 0;
     bool leaveAfterSave_ = false;
 };
+
+// Whether a Save as to `name` writes ANSI art: a name ending in ".ans", in
+// any case.
+bool isAnsiArtName(const std::string& name);
 
 // The name a save proposes for `path`: its extension (if any) replaced by
 // ".cmv"; "untitled.cmv" for none.

@@ -8,6 +8,9 @@
 #include "editor/controller.h"
 #include "editor/editor_view.h"
 #include "editor/files.h"
+#include "import/ansi_writer.h"
+#include "import/sauce.h"
+#include "platform/file.h"
 #include "platform/safe_text.h"
 #include "platform/signals.h"
 #include "screen/editor_keys.h"
@@ -78,6 +81,16 @@ class EditorSession {
                 std::string why;
                 bool ok = saveMovie(doc_.movie, r.name, why);
                 r = controller_.saved(r.name, ok, why);
+                break;
+            }
+            case Request::Kind::SaveArt: {
+                std::string why;
+                std::vector<std::string> warnings;
+                const MovieData& movie = doc_.movie;
+                std::string art = ansArtFile(doc_.current(), clampedArea(movie.width, movie.height),
+                                             artCredits(movie), sauceDateToday(), warnings);
+                bool ok = writeFileAtomically(r.name, art, &why);
+                r = controller_.savedArt(r.name, ok, why, warnings);
                 break;
             }
             case Request::Kind::AskName: {

@@ -194,6 +194,46 @@ TEST(ControllerTest, SavingAndLeaving) {
     EXPECT_EQ(f.press({ch('s', MOD_ALT)}), (Request{Request::Kind::AskName, "art.cmv"}));
 }
 
+TEST(ControllerTest, SaveAsAnsiArtWritesOnlyTheCurrentFrame) {
+    Fixture f;
+    f.doc.path = "art.ans";
+    f.doc.pathWritable = false;
+    f.files.insert("art.ans");
+    f.press({ch('a')});
+    // The art's own name: asked, naming what goes in; n writes nothing.
+    EXPECT_EQ(f.press({ch('s', MOD_ALT)}), (Request{Request::Kind::AskName, "art.cmv"}));
+    EXPECT_EQ(f.ctl.named("art.ans"), Request{});
+    EXPECT_EQ(f.ctl.question(),
+              "art.ans exists: write over it with the current frame only, as ANSI art? (y/n)");
+    EXPECT_EQ(f.press({ch('n')}), Request{});
+    EXPECT_EQ(f.ctl.message(), "not saved");
+    // A new name in any case is asked about too; y writes the art.
+    f.press({ch('s', MOD_ALT)});
+    EXPECT_EQ(f.ctl.named("dir/NEW.ANS"), Request{});
+    EXPECT_EQ(f.ctl.question(), "dir/NEW.ANS: write the current frame only, as ANSI art? (y/n)");
+    EXPECT_EQ(f.ctl.questionName(), "dir/NEW.ANS"); // what gives way on a short line
+    EXPECT_EQ(f.press({ch('y')}), (Request{Request::Kind::SaveArt, "dir/NEW.ANS"}));
+    EXPECT_EQ(f.ctl.savedArt("dir/NEW.ANS", true, "", {"cut to fit SAUCE: the title to 35 bytes"}),
+              Request{});
+    EXPECT_EQ(f.ctl.message(),
+              "frame 1 written to dir/NEW.ANS as ANSI art; cut to fit SAUCE: the title to 35 bytes");
+    // The movie is still unsaved, under its own name: Ctrl+S proposes a movie.
+    EXPECT_TRUE(f.doc.modified());
+    EXPECT_EQ(f.doc.path, "art.ans");
+    EXPECT_EQ(f.press({ch('s', MOD_CTRL)}), (Request{Request::Kind::AskName, "art.cmv"}));
+    f.ctl.named(std::nullopt);
+    // Leaving through a save to art does not leave: the movie was not saved.
+    f.press({ch('q', MOD_CTRL)});
+    EXPECT_EQ(f.press({ch('y')}), (Request{Request::Kind::AskName, "art.cmv"}));
+    f.ctl.named("x.ans");
+    EXPECT_EQ(f.press({ch('y')}), (Request{Request::Kind::SaveArt, "x.ans"}));
+    EXPECT_EQ(f.ctl.savedArt("x.ans", false, "permission denied"), Request{});
+    EXPECT_EQ(f.ctl.message(), "not saved: permission denied");
+    EXPECT_EQ(f.ctl.savedArt("x.ans", true, ""), Request{});
+    EXPECT_EQ(f.ctl.mode(), EditorMode::Canvas);
+    EXPECT_TRUE(f.doc.modified());
+}
+
 TEST(ControllerTest, SaveAfterTheQuestionThenLeaves) {
     Fixture f;
     f.doc.path = "m.cmv";

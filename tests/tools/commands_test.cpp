@@ -617,7 +617,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"GifWithFrame",
               {"export", "--gif", "@ok.cmv", "--frame", "1", "-o", "@x.gif"},
               EXIT_USAGE,
-              "--frame applies to --png only"},
+              "--frame applies to --png and --ans only"},
         Fault{"GifBadMinDelay",
               {"export", "--gif", "@ok.cmv", "--min-delay", "0", "-o", "@x.gif"},
               EXIT_USAGE,
