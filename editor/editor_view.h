@@ -20,8 +20,7 @@ void drawEditorScreen(const Document& doc, const Controller& controller, Frame& 
 // a message in place of the set and what follows it, a question in place
 // of everything.
 std::vector<Cell> editorLine(const Document& doc, const Controller& controller, int width);
-// Text in the locale's encoding as CP437 bytes: a character without a
-// glyph, a control character or an invalid byte as "?".
+// Text in the locale's encoding as CP437 bytes (cp437FromLocaleText).
 std::string editorText(const std::string& text);
 
 // The whole terminal picture for a terminal of termRows x termCols: the

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "import/source.h"
+#include "import/input.h"
 
 namespace {
 

@@ -109,8 +109,8 @@ TEST_F(EditorViewTest, SelectionsFloatingBlocksAndPickersAreDrawnOverTheFrame) {
     drawEditorScreen(doc, ctl, screen);
     EXPECT_EQ(screen.at(3, 3).ch, 'a');
     EXPECT_EQ(doc.current().at(3, 3).ch, ' ');
-    EditorKey altG;
-    altG.code = EditorKeyCode::Char;
+    Key altG;
+    altG.code = KeyCode::Char;
     altG.ch = 'g';
     altG.mods = MOD_ALT;
     doc.dropFloating();
