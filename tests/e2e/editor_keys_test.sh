@@ -7,6 +7,16 @@ source "$E2E_LIB"
 cd "$E2E_WORK"
 rm -f m.cmv
 
+# help_gone : waits until the help no longer covers the screen. (A key sent
+# with ESC in one write would be an Alt chord, so ESC goes alone.)
+help_gone() {
+    local deadline=$((SECONDS + 10))
+    while e2e_capture | grep -q '^┌─ Keys'; do
+        ((SECONDS < deadline)) || fail "the help stays"
+        sleep 0.05
+    done
+}
+
 # ESC, then a resize well within the escape delay: the ESC is the Escape key.
 E2E_BEFORE="export ESCDELAY=3000" e2e_start tmux-256color --edit m.cmv
 e2e_wait_for 'frame 1 of 1'
@@ -29,15 +39,16 @@ for want in 'Alt\+G +choose a glyph' 'F1-F10 Alt\+0-9 +glyph 1-10' 'Ctrl\+Z Ctrl
     grep -Eq "$want" <<<"$screen" || fail "the help lacks /$want/"
 done
 e2e_keys Escape
-e2e_wait_for 'frame 1 of 1'
+help_gone
 e2e_viewer_running || fail "ESC over the help left the editor"
-[[ "$(e2e_stable)" != *'Keys on the canvas'* ]] || fail "ESC did not close the help"
 
 # Ctrl+C copies, Ctrl+V pastes, Ctrl+X cuts; the help on a selection lists them.
 e2e_keys AB Home S-Right M-?
 e2e_wait_for 'Keys on a selection'
 e2e_wait_for 'Ctrl\+C Ctrl\+X +clipboard: copy / cut'
-e2e_keys Escape C-c
+e2e_keys Escape
+help_gone
+e2e_keys C-c
 e2e_wait_for 'copied: Ctrl\+V pastes'
 e2e_keys Down Home C-v Enter
 e2e_wait_for '^AB'
@@ -66,8 +77,8 @@ e2e_wait_for '^└'
 # m, then Esc: the block goes back where it was.
 e2e_keys Down Down Home MOVE Home S-Right S-Right S-Right m Down Right Right Escape
 e2e_wait_for 'frame 1 of 1'
-[[ "$(e2e_row 6)" == MOVE* ]] || fail "m then Esc did not put the block back: $(e2e_row 6)"
-[[ "$(e2e_row 7)" == "  "* ]] || fail "m then Esc left a copy: $(e2e_row 7)"
+[[ "$(e2e_row 7)" == MOVE* ]] || fail "m then Esc did not put the block back: $(e2e_row 7)"
+[[ "$(e2e_row 8)" == "  "* ]] || fail "m then Esc left a copy: $(e2e_row 8)"
 
 # Leaving: the interrupt and suspend characters are back.
 e2e_keys C-q
