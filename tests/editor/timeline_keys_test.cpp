@@ -13,7 +13,9 @@
 
 namespace {
 
-Key ch(char32_t c, uint8_t mods = 0) { return {KeyCode::Char, c, c < 128 ? int(c) : -1, mods, {}, {}, false}; }
+Key ch(char32_t c, uint8_t mods = 0) {
+    return {KeyCode::Char, c, c < 128 ? int(c) : -1, mods, {}, {}, false};
+}
 Key alt(char c) { return ch(char32_t(c), MOD_ALT); }
 Key code(KeyCode c, uint8_t mods = 0) { return {c, 0, -1, mods, {}, {}, false}; }
 
