@@ -153,6 +153,10 @@ class Document {
     // left-right (`horizontal`) or top-bottom.
     void copySelection();
     void moveSelection();
+    // Copies the selection to the clipboard, or copies it there and erases
+    // it (one undo step), ending the selection; nothing floats.
+    void copyToClipboard();
+    void cutToClipboard();
     void fillSelection();
     void eraseSelection();
     void flipSelection(bool horizontal);
@@ -162,6 +166,9 @@ class Document {
     void stampFloating();
     // Drops the floating block; a moved block's erase stays.
     void dropFloating();
+    // Drops the floating block; a moved block goes back where it was, as
+    // if it had never moved (no undo step), the cursor with it.
+    void putBackFloating();
     bool floatClipboard();
 
     // Half-block mode: the frame as 80 x 50 pixels.
@@ -189,5 +196,6 @@ class Document {
     MovieData savedMovie_;
     // A moved block floats inside the step that erased its cells.
     bool floatingOpen_ = false;
+    int movedFromRow_ = 0, movedFromCol_ = 0;   // where a moved block was lifted from
     std::optional<std::pair<int, int>> stroke_; // the last point drawn
 };

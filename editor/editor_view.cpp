@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwchar>
 
 #include "screen/cp437.h"
 #include "screen/fit_text.h"
@@ -45,6 +44,23 @@ void drawBox(Frame& f, int top, int left, int rows, int cols, const std::string&
     putText(f, top, left + 2, title, BOX);
 }
 
+// The help of the current mode over the whole screen: its lines in two
+// columns, each line's keys, then what they do, cut to the column.
+void drawHelp(Frame& f, const EditorHelp& help) {
+    drawBox(f, 0, 0, SCREEN_ROWS, SCREEN_COLS, " " + help.title + " ");
+    constexpr int ROWS = SCREEN_ROWS - 2, COL_WIDTH = (SCREEN_COLS - 6) / 2, KEYS_WIDTH = 16;
+    Cell keys = BOX, text = BOX;
+    text.bright = 0;
+    for (size_t i = 0; i < help.lines.size() && i < size_t(2 * ROWS); ++i) {
+        int row = 1 + int(i) % ROWS, col = 2 + int(i) / ROWS * (COL_WIDTH + 2);
+        const HelpLine& line = help.lines[i];
+        std::string k = line.keys.substr(0, size_t(COL_WIDTH));
+        putText(f, row, col, k, keys);
+        int at = std::max(KEYS_WIDTH, int(k.size()) + 1);
+        if (at < COL_WIDTH) putText(f, row, col + at, line.help.substr(0, size_t(COL_WIDTH - at)), text);
+    }
+}
+
 Cell swatch(uint8_t colour) {
     return Cell{219, uint8_t(colour & 7), EDITOR_LINE_CELL.bg, uint8_t(colour >= 8)};
 }
@@ -73,25 +89,7 @@ Cell highlighted(const Cell& c) {
     return Cell{c.ch, fg, uint8_t(7 - bg), bright};
 }
 
-std::string editorText(const std::string& text) {
-    std::string out;
-    std::mbstate_t state{};
-    for (size_t i = 0; i < text.size();) {
-        wchar_t wc = 0;
-        size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        if (n == 0) n = 1;
-        if (n == size_t(-1) || n == size_t(-2)) {
-            out += '?';
-            state = {};
-            ++i;
-            continue;
-        }
-        int b = wc >= 0x20 && wc != 0x7F ? cp437FromUnicode(char32_t(wc)) : -1;
-        out += b >= 0x20 ? char(b) : '?';
-        i += n;
-    }
-    return out;
-}
+std::string editorText(const std::string& text) { return cp437FromLocaleText(text); }
 
 void drawEditorScreen(const Document& doc, const Controller& controller, Frame& screen) {
     screen = canvasFrame(controller.timeline, doc);
@@ -137,6 +135,7 @@ void drawEditorScreen(const Document& doc, const Controller& controller, Frame& 
                 put(screen, r, x + 2, c);
             }
     }
+    if (controller.helpShown()) drawHelp(screen, editorHelp(controller.keyMode()));
 }
 
 std::vector<Cell> editorLine(const Document& doc, const Controller& controller, int width) {
@@ -168,6 +167,9 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
     cell(swatch(doc.bg));
     std::snprintf(buf, sizeof buf, " %2d/%d ", doc.fg, doc.bg);
     text(buf);
+    // The brush: the glyph and colours the mouse and Space draw.
+    cell(doc.brushCell(doc.brush));
+    text(" ");
     if (!controller.message().empty()) return fitted(controller.message(), controller.messageName());
     std::snprintf(buf, sizeof buf, " %2d ", doc.glyphSetIndex + 1);
     text(buf);
@@ -180,6 +182,7 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
                       unsigned(doc.movie.height));
         text(buf);
     }
+    text("  " + keyLabel(EDITOR_HELP_KEY) + " keys");
     if (doc.selecting())
         text("  block: c m f e x y, Esc");
     else if (doc.floating)

@@ -30,8 +30,7 @@ void drawEditorScreen(const Document& doc, const Controller& controller, Frame& 
 // question longer than 80 cells takes as many of `width` as it needs, the
 // file name it holds giving way first (see fitMessage).
 std::vector<Cell> editorLine(const Document& doc, const Controller& controller, int width);
-// Text in the locale's encoding as CP437 bytes: a character without a
-// glyph, a control character or an invalid byte as "?".
+// Text in the locale's encoding as CP437 bytes (cp437FromLocaleText).
 std::string editorText(const std::string& text);
 
 // The whole terminal picture for a terminal of termRows x termCols: the

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "import/input.h"
-#include "import/source.h"
 
 namespace {
 

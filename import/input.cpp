@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "import/archive.h"
-#include "import/source.h"
 #include "movie/reader.h"
 #include "platform/file.h"
 

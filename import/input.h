@@ -12,6 +12,9 @@
 
 class ByteSource;
 
+// The largest source read whole: a file, standard input or an archive's entry.
+inline constexpr uint64_t MAX_SOURCE_BYTES = uint64_t(64) << 20;
+
 // The name that reads standard input.
 inline constexpr const char* STDIN_NAME = "-";
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-// `text` (UTF-8) as CP437 bytes: "?" for a character CP437 lacks or a bad byte.
+// `text` (UTF-8) as CP437 bytes by cp437TextByte; "?" for a bad byte.
 std::string utf8ToCp437(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
@@ -22,8 +22,7 @@ std::string utf8ToCp437(const std::string& text) {
             ++i;
             continue;
         }
-        int b = *c < 0x80 ? int(*c) : cp437FromUnicode(*c);
-        out += b < 0 || b < 0x20 ? '?' : char(b);
+        out += char(cp437TextByte(*c));
     }
     return out;
 }

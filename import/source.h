@@ -34,9 +34,6 @@ struct ImportSettings {
     RecordingOptions timing;
 };
 
-// The largest source file read whole.
-inline constexpr uint64_t MAX_SOURCE_BYTES = uint64_t(64) << 20;
-
 // Reads the whole source `path` (a file, "-" or "ARCHIVE/ENTRY", at most
 // MAX_SOURCE_BYTES); on failure sets `why`.
 bool readSourceFile(const std::string& path, std::string& bytes, std::string& why);

@@ -19,12 +19,7 @@
 #include "screen/render.h"
 #include "screen/screen.h"
 
-static_assert(KEY_CODE_LEFT == KEY_LEFT && KEY_CODE_RIGHT == KEY_RIGHT && KEY_CODE_HOME == KEY_HOME &&
-              KEY_CODE_END == KEY_END && KEY_CODE_BACKSPACE == KEY_BACKSPACE && KEY_CODE_ENTER == KEY_ENTER &&
-              KEY_CODE_RESIZE == KEY_RESIZE && LAST_BUILTIN_KEY == KEY_MAX);
-static_assert(KEY_CODE_UP == KEY_UP && KEY_CODE_DOWN == KEY_DOWN && KEY_CODE_PAGE_UP == KEY_PPAGE &&
-              KEY_CODE_PAGE_DOWN == KEY_NPAGE && KEY_CODE_SHIFT_LEFT == KEY_SLEFT &&
-              KEY_CODE_SHIFT_RIGHT == KEY_SRIGHT);
+static_assert(KEY_INPUT_RESIZE == KEY_RESIZE);
 
 namespace {
 
@@ -143,7 +138,6 @@ void initScreen(FILE* out, FILE* in, const char* term) {
     cbreak();
     noecho();
     nodelay(stdscr, TRUE);
-    keypad(stdscr, TRUE);
     // curses clears the terminal at its first refresh; from then on its
     // windows stay untouched, so it never refreshes over our pictures.
     wrefresh(stdscr);

@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <optional>
 
+#include "import/import_options.h"
 #include "import/recognise.h"
 #include "import/source.h"
 #include "movie/writer.h"
 #include "platform/safe_text.h"
 
 namespace {
-
-constexpr int32_t DEFAULT_HOLD_TICKS = 100;
 
 const char* const MAKE_HELP = R"(usage: cmvtool make -o OUT DESCRIPTION
        cmvtool make -o OUT [--hold TICKS] [--wrap pc|terminal]
@@ -124,32 +123,28 @@ std::optional<SourceKind> sourceKindOf(const Input& source, std::string& why) {
     return std::nullopt;
 }
 
-// Takes --wrap, --scroll or --baud into `art`; false with `why` for a bad
-// value or a clash, and for any other option.
-bool parseArtOption(const GivenOption& o, ArtMovieOptions& art, std::string& why) {
+// Takes --scroll, --wrap or --baud into `art` (the last two as the viewer
+// takes them); false with `why` for a bad value or a clash, and for any
+// other option.
+bool parseArtOption(const GivenOption& o, ImportSettings& settings, std::string& why) {
     using Show = ArtMovieOptions::Show;
-    if (o.name == "wrap") {
-        if (o.value != "pc" && o.value != "terminal") return why = "--wrap takes pc or terminal", false;
-        art.wrap = o.value == "pc" ? WrapRule::Pc : WrapRule::Terminal;
-        return true;
+    ArtMovieOptions& art = settings.art;
+    if (o.name != "scroll" && o.name != "baud" && o.name != "wrap")
+        return why = "unknown option --" + o.name, false;
+    if (o.name != "scroll") {
+        if (o.name == "baud" && art.show == Show::Scroll)
+            return why = "give --scroll or --baud, not both", false;
+        why = takeImportOption("--" + o.name, o.value, settings);
+        return why.empty();
     }
-    if (o.name != "scroll" && o.name != "baud") return why = "unknown option --" + o.name, false;
-    Show show = o.name == "scroll" ? Show::Scroll : Show::Baud;
-    if (art.show != Show::Frames && art.show != show) return why = "give --scroll or --baud, not both", false;
-    art.show = show;
+    if (art.show == Show::Baud) return why = "give --scroll or --baud, not both", false;
+    art.show = Show::Scroll;
+    if (!o.hasValue) return true;
     char* end = nullptr;
-    if (show == Show::Scroll) {
-        if (!o.hasValue) return true;
-        double v = std::strtod(o.value.c_str(), &end);
-        if (o.value.empty() || *end || !(v >= MIN_SCROLL_ROWS_PER_SECOND && v <= MAX_SCROLL_ROWS_PER_SECOND))
-            return why = "--scroll takes a speed from 0.1 to 1000 rows a second", false;
-        art.rowsPerSecond = v;
-        return true;
-    }
-    long long v = std::strtoll(o.value.c_str(), &end, 10);
-    if (o.value.empty() || *end || v < MIN_BAUD || v > MAX_BAUD)
-        return why = "--baud takes a number of bits a second from 1 to 100000000", false;
-    art.baud = v;
+    double v = std::strtod(o.value.c_str(), &end);
+    if (o.value.empty() || *end || !(v >= MIN_SCROLL_ROWS_PER_SECOND && v <= MAX_SCROLL_ROWS_PER_SECOND))
+        return why = "--scroll takes a speed from 0.1 to 1000 rows a second", false;
+    art.rowsPerSecond = v;
     return true;
 }
 
@@ -192,38 +187,28 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!parseArgs(args, options, parsed, why)) return usageError("make", why, err);
     if (parsed.help) return out << MAKE_HELP, EXIT_OK;
     std::string output;
-    int32_t hold = DEFAULT_HOLD_TICKS;
     bool holdGiven = false, artOptionGiven = false;
-    ArtMovieOptions art;
-    RecordingOptions timing;
+    ImportSettings settings;
+    RecordingOptions& timing = settings.timing;
     bool timingGiven = false, sizeGiven = false;
     for (const GivenOption& o : parsed.options) {
         if (o.name == "output") {
             output = o.value;
-        } else if (o.name == "hold") {
-            char* end = nullptr;
-            long v = std::strtol(o.value.c_str(), &end, 10);
-            if (o.value.empty() || *end || v < 1 || v > 1000000)
-                return usageError("make", "--hold takes a number of ticks from 1 to 1000000", err);
-            hold = int32_t(v);
-            holdGiven = true;
+        } else if (o.name == "hold" || o.name == "idle-limit") {
+            std::string bad = takeImportOption("--" + o.name, o.value, settings);
+            if (!bad.empty()) return usageError("make", bad, err);
+            holdGiven = holdGiven || o.name == "hold";
+            timingGiven = timingGiven || o.name == "idle-limit";
         } else if (o.name == "size") {
             timingGiven = sizeGiven = true;
             if (!parseTerminalSize(o.value, timing.width, timing.height))
                 return usageError("make", "--size takes COLSxROWS, each from 1 to 1000", err);
-        } else if (o.name == "idle-limit" || o.name == "speed") {
+        } else if (o.name == "speed") {
             timingGiven = true;
-            if (o.name == "idle-limit" && o.value == "none") {
-                timing.keepPauses = true;
-                continue;
-            }
             std::optional<double> v = positiveNumber(o.value);
-            if (!v) return usageError("make", "--" + o.name + " takes a positive number", err);
-            if (o.name == "speed")
-                timing.speed = *v;
-            else
-                timing.idleLimit = v;
-        } else if (!parseArtOption(o, art, why)) {
+            if (!v) return usageError("make", "--speed takes a positive number", err);
+            timing.speed = *v;
+        } else if (!parseArtOption(o, settings, why)) {
             return usageError("make", why, err);
         } else {
             artOptionGiven = true;
@@ -263,14 +248,13 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (sizeGiven && kinds[0] != SourceKind::Ttyrec)
         return usageError("make", "--size applies to recordings whose header gives no size (ttyrec)", err);
     if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
-    art.hold = hold;
     if (recording)
         return makeRecordingMovie("make", inputs[0],
                                   kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast
                                                                     : RecordingKind::Ttyrec,
                                   timing, output, out, err);
     ImportResult result;
-    bool made = artCount > 0 ? importArt(inputs, art, result) : importDescription(inputs[0], result);
+    bool made = artCount > 0 ? importArt(inputs, settings.art, result) : importDescription(inputs[0], result);
     int status = reportImport("make", made, result, err);
     if (status == EXIT_OK && kinds[0] == SourceKind::Description)
         status = refuseInputAsOutput("make", output, result.named, err);

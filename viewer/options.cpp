@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "import/import_options.h"
 #include "movie/movie.h"
 #include "movie/timeline.h"
 #include "platform/file.h"
@@ -88,37 +89,6 @@ CommandLine usage(std::string message) {
     return line;
 }
 
-// Takes the value of --hold, --wrap, --baud or --idle-limit into
-// `settings`; returns why the value is bad, or "".
-std::string takeImportOption(const std::string& name, const std::string& value, ImportSettings& settings) {
-    char* end = nullptr;
-    if (name == "--hold") {
-        long long v = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || *end || v < 1 || v > 1000000)
-            return "--hold takes a number of ticks from 1 to 1000000";
-        settings.art.hold = int32_t(v);
-    } else if (name == "--wrap") {
-        if (value != "pc" && value != "terminal") return "--wrap takes pc or terminal";
-        settings.art.wrap = value == "pc" ? WrapRule::Pc : WrapRule::Terminal;
-    } else if (name == "--baud") {
-        long long v = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || *end || v < MIN_BAUD || v > MAX_BAUD)
-            return "--baud takes a number of bits a second from 1 to 100000000";
-        settings.art.show = ArtMovieOptions::Show::Baud;
-        settings.art.baud = v;
-    } else if (value == "none") {
-        settings.timing.keepPauses = true;
-        settings.timing.idleLimit.reset();
-    } else {
-        double v = std::strtod(value.c_str(), &end);
-        if (value.empty() || *end || !std::isfinite(v) || v <= 0)
-            return "--idle-limit takes a positive number of seconds, or none";
-        settings.timing.keepPauses = false;
-        settings.timing.idleLimit = v;
-    }
-    return "";
-}
-
 // Writes `text` to `out` and reports whether it reached it.
 bool writeAll(FILE* out, const std::string& text) {
     bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
@@ -165,8 +135,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                     line.playback.loop = true;
                 else
                     line.action = name == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
-            } else if (name == "--hold" || name == "--wrap" || name == "--baud" || name == "--idle-limit" ||
-                       name == "--speed" || name == "--start" || name == "--edit") {
+            } else if (isImportOption(name) || name == "--speed" || name == "--start" || name == "--edit") {
                 std::string value;
                 if (eq != std::string::npos)
                     value = arg.substr(eq + 1);

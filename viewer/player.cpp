@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "movie/markers.h"
+#include "movie/playback_keys.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "screen/layout.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // Keys read by a playback that was bound to end, for what reads keys next.
-std::deque<int> leftKeys;
+std::deque<Key> leftKeys;
 
 // Playback's view of the real terminal, clock and signals.
 class TerminalPlaybackIo final : public PlaybackIo {
@@ -30,26 +31,27 @@ class TerminalPlaybackIo final : public PlaybackIo {
     ~TerminalPlaybackIo() override { setProgressLine(std::nullopt); }
 
     Clock& clock() override { return systemClock(); }
-    int pollKey() override {
-        if (!keyboard_) return NO_KEY;
-        int code = takeLeftKey();
-        if (code == NO_KEY) code = readKey();
-        if (code == NO_KEY || code == IGNORED_KEY) return code;
-        if (isResizeKey(code) || panForKey(code, terminalRows(), terminalCols())) {
+    Key pollKey() override {
+        if (!keyboard_) return {};
+        Key key = takeLeftKey();
+        if (key.code == KeyCode::None) key = readKey();
+        if (key.code == KeyCode::None) return key;
+        const KeyBinding<PlayAction>* row = findBinding(playbackKeys(), key);
+        if (key.code == KeyCode::Resize || (row && row->action == PlayAction::Pan)) {
+            panForKey(key, terminalRows(), terminalCols());
             present();
-            return NO_KEY;
+            return {};
         }
-        // Keypad keys type what they bear, but keypad Enter is no skip key.
-        int typed = translateKeypadKey(code);
-        if (!quit_ && (typed == 27 || typed == 'q')) quitTick_ = state_.tick;
-        lastCode_ = code;
+        bool quits = row && row->action == PlayAction::Quit;
+        if (!quit_ && quits) quitTick_ = state_.tick;
+        lastKey_ = key;
         quitBefore_ = quit_;
         note_.clear();
-        quit_ = quit_ || typed == 27 || typed == 'q';
-        return typed == '\n' ? code : typed;
+        quit_ = quit_ || quits;
+        return key;
     }
-    void leaveKey(int) override {
-        leftKeys.push_back(lastCode_);
+    void leaveKey(const Key&) override {
+        leftKeys.push_back(lastKey_);
         quit_ = quitBefore_;
     }
     void flush() override { bufferChanged_ = true; }
@@ -108,7 +110,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
     bool bufferChanged_ = false;
     std::string shown_;
     bool quit_ = false;
-    int lastCode_ = NO_KEY;   // the code pollKey last returned a key for
+    Key lastKey_;             // the key pollKey last returned
     bool quitBefore_ = false; // quit_ before that key
     std::vector<Marker> markers_;
     std::string note_; // said about the last key, until the next
@@ -117,16 +119,14 @@ class TerminalPlaybackIo final : public PlaybackIo {
 
 } // namespace
 
-int takeLeftKey() {
-    if (leftKeys.empty()) return NO_KEY;
-    int code = leftKeys.front();
+Key takeLeftKey() {
+    if (leftKeys.empty()) return {};
+    Key key = leftKeys.front();
     leftKeys.pop_front();
-    return code;
+    return key;
 }
 
 bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard, int64_t* tickReached) {
-    // Playback polls the keyboard once a tick and must never block there.
-    setNoDelay(true);
     TerminalPlaybackIo io(keyboard, movieMarkers(movie.stringTable1));
     movie.play(io, options);
     if (tickReached) *tickReached = io.tickReached();

@@ -1,7 +1,6 @@
 #include "viewer/prompt.h"
 
 #include <cstring>
-#include <curses.h>
 #include <string>
 
 #include "platform/signals.h"
@@ -18,7 +17,6 @@ namespace {
 constexpr int NAME_ROW = 1;
 constexpr int NAME_COL = 24;
 constexpr int MATCHES_ROW = 3;
-constexpr int TAB = 9;
 // The longest text "/" takes.
 constexpr size_t MAX_FIND_BYTES = 200;
 constexpr const char* FIND_QUESTION = "Find: ";
@@ -73,14 +71,14 @@ Entry readName(NameEditor& editor) {
     drawPrompt(editor.text());
     bool tabbed = false; // the key before was a Tab
     for (;;) {
-        TypedKey key = waitTypedKey();
-        if (key.code == NO_KEY) return Entry::Unreadable;
+        Key key = waitKeyOrResize();
+        if (key.code == KeyCode::None) return Entry::Unreadable;
         // After a resize the whole prompt is drawn again at the new size.
-        if (key.code == KEY_CODE_RESIZE) {
+        if (key.code == KeyCode::Resize) {
             drawPrompt(editor.text());
             continue;
         }
-        if (key.code == TAB) {
+        if (key.is(KeyCode::Tab)) {
             Completion c = completeName(editor.text(), listFolder, homeFolder());
             std::string note = completionNote(c, editor.text());
             bool grew = c.text != editor.text() && editor.setText(c.text);
@@ -93,7 +91,7 @@ Entry readName(NameEditor& editor) {
             continue;
         }
         tabbed = false;
-        switch (editor.apply(key, erasechar(), killchar())) {
+        switch (editor.apply(key, eraseCharacter(), killCharacter())) {
         case NameEditor::Outcome::Entered: return Entry::Entered;
         case NameEditor::Outcome::Cancelled: return Entry::Cancelled;
         case NameEditor::Outcome::Editing: break;
@@ -104,12 +102,7 @@ Entry readName(NameEditor& editor) {
 
 } // namespace
 
-// Line input is the one place outside the terminal driver that calls curses:
-// it switches the keypad's mode.
 std::optional<std::string> promptForName(const std::string& initial) {
-    // Keypad mode off puts the terminal's keypad back in numeric mode, so its
-    // digits, "." and Enter type plain characters into the name.
-    keypad(stdscr, FALSE);
     // The status line's row above the screen stays, blank, so nothing moves.
     if (hasLineAbove()) setLineAbove(SideLine{});
 
@@ -118,14 +111,12 @@ std::optional<std::string> promptForName(const std::string& initial) {
     Entry entry = readName(editor);
 
     hideTextCursor();
-    keypad(stdscr, TRUE);
 
     if (stopSignal() || entry != Entry::Entered) return std::nullopt;
     return editor.text();
 }
 
 std::optional<std::string> promptForFind() {
-    keypad(stdscr, FALSE);
     Cell saved[SCREEN_COLS];
     for (int col = 0; col < SCREEN_COLS; ++col) saved[col] = screenCells.at(0, col);
     NameEditor editor(MAX_FIND_BYTES);
@@ -141,10 +132,10 @@ std::optional<std::string> promptForFind() {
         putString(shown.c_str());
         showTextCursorAt(0, int(std::strlen(FIND_QUESTION) + shown.size()));
         flushScreen();
-        TypedKey key = waitTypedKey();
-        if (key.code == NO_KEY) break;
-        if (key.code == KEY_CODE_RESIZE) continue;
-        NameEditor::Outcome outcome = editor.apply(key, erasechar(), killchar());
+        Key key = waitKeyOrResize();
+        if (key.code == KeyCode::None) break;
+        if (key.code == KeyCode::Resize) continue;
+        NameEditor::Outcome outcome = editor.apply(key, eraseCharacter(), killCharacter());
         if (outcome == NameEditor::Outcome::Cancelled) break;
         if (outcome == NameEditor::Outcome::Entered) {
             entered = true;
@@ -152,7 +143,6 @@ std::optional<std::string> promptForFind() {
         }
     }
     hideTextCursor();
-    keypad(stdscr, TRUE);
     for (int col = 0; col < SCREEN_COLS; ++col) screenCells.at(0, col) = saved[col];
     if (stopSignal() || !entered) return std::nullopt;
     return editor.text();

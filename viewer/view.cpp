@@ -1,10 +1,10 @@
 #include "viewer/view.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <string>
 
 #include "movie/movie.h"
+#include "movie/playback_keys.h"
 #include "screen/cp437.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
@@ -48,30 +48,7 @@ std::string statusLineMessage(const std::string& message, size_t width) {
     return failedLoadMessage(text.substr(0, colon), text.substr(colon + 2), width);
 }
 
-std::string cp437ForDisplay(const std::string& text) {
-    std::string out;
-    std::mbstate_t state{};
-    for (size_t i = 0; i < text.size();) {
-        auto byte = uint8_t(text[i]);
-        if (byte < 0x80) {
-            out += char(byte);
-            ++i;
-            continue;
-        }
-        wchar_t wc = 0;
-        size_t used = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        if (used == size_t(-1) || used == size_t(-2) || used == 0) {
-            state = {};
-            out += '?';
-            ++i;
-            continue;
-        }
-        int glyph = cp437FromUnicode(char32_t(wc));
-        out += glyph > 0 ? char(glyph) : '?';
-        i += used;
-    }
-    return out;
-}
+std::string cp437ForDisplay(const std::string& text) { return cp437FromLocaleText(text); }
 
 void stepFrame(int delta) {
     uint32_t count = uint32_t(movie.frameCount);
@@ -113,6 +90,36 @@ std::string statusLineText(size_t cols) {
     put(50, "p: Play");
     put(60, "?: Help");
     put(70, "ESC: Quit");
+    return line;
+}
+
+std::string playbackHintsText() {
+    struct Hint {
+        PlayAction first, second;
+        const char* name;
+    };
+    constexpr Hint HINTS[] = {
+        {PlayAction::Pause, PlayAction::Pause, "Pause"},
+        {PlayAction::Forward, PlayAction::Back, "5 s"},
+        {PlayAction::NextMarker, PlayAction::PrevMarker, "Marker"},
+        {PlayAction::Faster, PlayAction::Slower, "Speed"},
+        {PlayAction::Find, PlayAction::Find, "Find"},
+        {PlayAction::Quit, PlayAction::Quit, "Stop"},
+    };
+    // The label of the first key bound to `action`.
+    auto label = [](PlayAction action) {
+        for (const KeyBinding<PlayAction>& row : playbackKeys())
+            if (row.action == action) return keyLabel(row.key);
+        return std::string();
+    };
+    std::string line = " Playing ";
+    for (const Hint& h : HINTS) {
+        line += "  " + label(h.first);
+        if (h.second != h.first) line += label(h.second);
+        line += ": ";
+        line += h.name;
+    }
+    line.resize(SCREEN_COLS, ' ');
     return line;
 }
 

@@ -35,15 +35,17 @@ std::string failedLoadMessage(const std::string& name, const std::string& why,
 // it in `width` columns: CP437, shortened as failedLoadMessage shortens a
 // failed load.
 std::string statusLineMessage(const std::string& message, size_t width = STATUS_MESSAGE_COLS);
-// Text in the locale's encoding as CP437 bytes for the screen buffer: each
-// character with a CP437 glyph as its byte, any other and any invalid byte
-// as "?".
+// Text in the locale's encoding as CP437 bytes for the screen buffer
+// (cp437FromLocaleText).
 std::string cp437ForDisplay(const std::string& text);
 // Draws the current frame and its "+" border (for movies smaller than the screen).
 void drawFrameView();
 // The status line, `cols` CP437 bytes (SCREEN_COLS or more): the frame
 // number, then the status message, else the file line, else the key hints.
 std::string statusLineText(size_t cols = SCREEN_COLS);
+// The row above the screen while the timeline plays (CP437, 80 columns):
+// playback's keys people reach for first, named as its key table binds them.
+std::string playbackHintsText();
 // Draws the status line on row 0.
 void drawStatusLine();
 // Shows the status line on the row above the screen when a terminal of

@@ -41,11 +41,14 @@ TEST_F(EditorViewTest, TheEditorLineSaysWhereWhatAndHow) {
     EXPECT_EQ(line[9], (Cell{219, 4, EDITOR_LINE_CELL.bg, 1})); // the foreground's swatch
     EXPECT_EQ(line[10], (Cell{219, 3, EDITOR_LINE_CELL.bg, 0}));
     EXPECT_NE(s.find(" 12/3 "), std::string::npos) << s;
+    // The brush, in the colours it draws in.
+    size_t brush = s.find(" 12/3 ") + 6;
+    EXPECT_EQ(line[brush], (Cell{doc.brush, 4, 3, 1}));
     EXPECT_NE(s.find("  1 \xb0\xb1\xb2\xdb\xdf\xdc\xdd\xde\xfe\xfa  ovr  frame 1 of 1"), std::string::npos)
         << s;
     ctl.setMessage("saved caf\xc3\xa9.cmv");
     s = text(editorLine(doc, ctl, 80));
-    EXPECT_NE(s.find(" 12/3  saved caf\x82.cmv"), std::string::npos) << s;
+    EXPECT_NE(s.find(" 12/3 \xdb  saved caf\x82.cmv"), std::string::npos) << s;
     EXPECT_EQ(s.find("frame"), std::string::npos);
     EXPECT_EQ(text(editorLine(doc, ctl, 5)), "*  4,");
 }
@@ -68,7 +71,7 @@ TEST_F(EditorViewTest, AMessageUsesTheWidthAndItsNameGivesWayToTheReason) {
     // A question keeps its answers.
     doc.path = name;
     doc.write('x');
-    ctl.handle(EditorKey{EditorKeyCode::Escape});
+    ctl.handle(Key{KeyCode::Escape});
     ASSERT_EQ(ctl.mode(), EditorMode::Question);
     std::string asked = text(editorLine(doc, ctl, 40));
     EXPECT_EQ(asked.substr(asked.find_last_not_of(' ') - 17, 18), "? (y/n, Esc stays)") << asked;
@@ -164,8 +167,8 @@ TEST_F(EditorViewTest, SelectionsFloatingBlocksAndPickersAreDrawnOverTheFrame) {
     drawEditorScreen(doc, ctl, screen);
     EXPECT_EQ(screen.at(3, 3).ch, 'a');
     EXPECT_EQ(doc.current().at(3, 3).ch, ' ');
-    EditorKey altG;
-    altG.code = EditorKeyCode::Char;
+    Key altG;
+    altG.code = KeyCode::Char;
     altG.ch = 'g';
     altG.mods = MOD_ALT;
     doc.dropFloating();
