@@ -125,7 +125,10 @@ TEST(EditorFilesTest, CtrlSNeverWritesOverASourceThatIsNoMovie) {
     writeWholeFile(dir.path("d.txt"), "frame a\n|hello\nend\ncue a 0 99\n");
     writeWholeFile(dir.path("art.ans"), "ART\r\n");
     writeWholeFile(dir.path("m.cmv"), serializeMovie(sampleMovie(1, 80, 25)));
-    Key ctrlS{KeyCode::Char, 's', -1, MOD_CTRL, {}};
+    Key ctrlS;
+    ctrlS.code = KeyCode::Char;
+    ctrlS.ch = 's';
+    ctrlS.mods = MOD_CTRL;
     for (const char* name : {"rec.cast", "d.txt", "art.ans", "m.cmv"}) {
         std::string path = dir.path(name), why;
         EditorOpen opened;

@@ -71,7 +71,9 @@ TEST_F(EditorViewTest, AMessageUsesTheWidthAndItsNameGivesWayToTheReason) {
     // A question keeps its answers.
     doc.path = name;
     doc.write('x');
-    ctl.handle(Key{KeyCode::Escape});
+    Key escape;
+    escape.code = KeyCode::Escape;
+    ctl.handle(escape);
     ASSERT_EQ(ctl.mode(), EditorMode::Question);
     std::string asked = text(editorLine(doc, ctl, 40));
     EXPECT_EQ(asked.substr(asked.find_last_not_of(' ') - 17, 18), "? (y/n, Esc stays)") << asked;
