@@ -20,8 +20,11 @@ std::string namedLabel(KeyCode code) {
     case KeyCode::Escape: return "ESC";
     default: break;
     }
-    if (code >= KeyCode::F1 && code <= KeyCode::F12)
-        return "F" + std::to_string(int(code) - int(KeyCode::F1) + 1);
+    if (code >= KeyCode::F1 && code <= KeyCode::F12) {
+        std::string label = "F";
+        label += std::to_string(int(code) - int(KeyCode::F1) + 1);
+        return label;
+    }
     return "?";
 }
 
@@ -79,7 +82,8 @@ std::vector<HelpLine> helpLines(std::span<const KeySpec> keys, std::span<const c
         const KeySpec& key = keys[i];
         if (lastShown && key.mods && lastShown->mods == key.mods && key.code != KeyCode::Char &&
             lastShown->code != KeyCode::Char) {
-            shown += "/" + namedLabel(key.code);
+            shown += '/';
+            shown += namedLabel(key.code);
         } else {
             if (!shown.empty()) shown += ' ';
             shown += keyLabel(key);
