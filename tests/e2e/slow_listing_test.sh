@@ -9,7 +9,7 @@ cd "$E2E_WORK"
 printf '\033[2;1HFIRST' >a.ans
 "$CMVFIXTURE" --long-names slow.tgz 2000 100000 a.ans
 
-e2e_start tmux-256color slow.tgz
+E2E_BEFORE='exec 2>errors.txt' e2e_start tmux-256color slow.tgz
 e2e_tmux resize-window -x 80 -y 27
 # The count goes on changing while the listing runs: no settled screen to wait for.
 deadline=$((SECONDS + 30))
@@ -23,5 +23,6 @@ e2e_wait_for '^FIRST' 30
 e2e_stable | grep -Eq '^1/[0-9]+ slow\.tgz/0-n' || fail "no file line for the first entry"
 e2e_quit stopped
 # A tar says nothing of the entries after the stop: at least one is counted.
-e2e_wait_for '^cellcine: slow\.tgz: [1-9][0-9]* left out: listing stopped'
+grep -Eqx 'cellcine: slow\.tgz: [1-9][0-9]* left out: listing stopped' errors.txt ||
+    fail "the stopped listing's report: '$(cat errors.txt)'"
 e2e_stop
