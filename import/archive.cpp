@@ -208,14 +208,19 @@ bool isPackDiz(const std::string& name) {
 }
 
 bool list(const std::string* path, std::string_view bytes, size_t lookBytes, ArchiveListing& listing,
-          std::string& why, const KeepEntry& keep) {
+          std::string& why, const KeepEntry& keep, const ListingProgress& progress) {
     Utf8Names utf8;
     ArchivePtr a = openReader(path, bytes, why);
     if (!a) return false;
     std::string damage;
-    size_t headers = 0, nameBytes = 0, taken = 0;
-    bool full = false;
+    size_t headers = 0, nameBytes = 0, taken = 0, files = 0;
+    bool full = false, stopped = false;
     walk(a.get(), damage, headers, [&](archive_entry* e, size_t place) {
+        if (progress && !progress(files)) {
+            stopped = true;
+            return false;
+        }
+        ++files;
         ArchiveEntry entry;
         entry.name = nameOf(e);
         entry.place = place;
@@ -244,6 +249,12 @@ bool list(const std::string* path, std::string_view bytes, size_t lookBytes, Arc
     if (full)
         listing.leftOutWhy = "more than " + std::to_string(MAX_PACK_ENTRIES) + " entries or " +
                              std::to_string(MAX_PACK_NAME_BYTES >> 20) + " MiB of names";
+    if (stopped) {
+        // The entry whose header was read and all after it.
+        listing.leftOut += lostEntries(a.get(), path, bytes, headers - 1);
+        listing.leftOutWhy = "listing stopped";
+        return true;
+    }
     if (damage.empty()) return true;
     if (headers == 0) {
         why = damage;
@@ -315,13 +326,13 @@ const char* outsideProgramFor(std::string_view bytes) {
 }
 
 bool listArchive(const std::string& path, size_t lookBytes, ArchiveListing& listing, std::string& why,
-                 const KeepEntry& keep) {
-    return list(&path, {}, lookBytes, listing, why, keep);
+                 const KeepEntry& keep, const ListingProgress& progress) {
+    return list(&path, {}, lookBytes, listing, why, keep, progress);
 }
 
 bool listArchiveBytes(std::string_view bytes, size_t lookBytes, ArchiveListing& listing, std::string& why,
-                      const KeepEntry& keep) {
-    return list(nullptr, bytes, lookBytes, listing, why, keep);
+                      const KeepEntry& keep, const ListingProgress& progress) {
+    return list(nullptr, bytes, lookBytes, listing, why, keep, progress);
 }
 
 bool readArchiveEntry(const std::string& path, const std::string& name, std::string& out, std::string& why,

@@ -44,6 +44,10 @@ struct ArchiveListing {
 // Takes, as each entry is read, what it needs of it; true when it took the
 // entry (which counts towards the limits). Given one, a listing keeps no entries itself.
 using KeepEntry = std::function<bool(ArchiveEntry&)>;
+// Told, before each regular file is read, how many a listing has read so
+// far; false stops the listing there, and what is left unread is counted as
+// left out ("listing stopped").
+using ListingProgress = std::function<bool(size_t filesRead)>;
 
 // Whether the file `path` is an archive libarchive reads. An archive that is
 // recognised but cannot be read at all (an encrypted 7z header, say) counts,
@@ -59,12 +63,12 @@ const char* outsideProgramFor(std::string_view bytes);
 // each with its first `lookBytes` bytes, kept in `listing` or given to `keep`. An entry that is encrypted,
 // larger than MAX_SOURCE_BYTES, an archive itself, compressed for an outside program or cut off says so in
 // its `problem`; one broken entry never hides those after it, and the ones a
-// cut takes away are counted in `leftOut`. False with `why` only when
-// nothing can be listed at all.
+// cut takes away are counted in `leftOut`. `progress`, when given, may stop
+// the walk between entries. False with `why` only when nothing can be listed at all.
 bool listArchive(const std::string& path, size_t lookBytes, ArchiveListing& listing, std::string& why,
-                 const KeepEntry& keep = nullptr);
+                 const KeepEntry& keep = nullptr, const ListingProgress& progress = nullptr);
 bool listArchiveBytes(std::string_view bytes, size_t lookBytes, ArchiveListing& listing, std::string& why,
-                      const KeepEntry& keep = nullptr);
+                      const KeepEntry& keep = nullptr, const ListingProgress& progress = nullptr);
 
 // Any place: the first entry by that name.
 inline constexpr size_t ANY_PLACE = size_t(-1);

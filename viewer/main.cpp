@@ -157,6 +157,65 @@ void playList(const PlaybackOptions& options, bool keyboard) {
     }
 }
 
+// A pack's listing that has run this long is shown on the terminal, where
+// the viewer can run, and can be stopped.
+constexpr uint32_t SLOW_LISTING_MS = 500;
+// How often a shown listing redraws its line and looks for a key.
+constexpr uint32_t LISTING_LOOK_MS = 50;
+
+// Whether the terminal was started while a slow listing ran.
+bool startedWhileListing = false;
+
+// Watches the listing of packs: once it has run SLOW_LISTING_MS the
+// terminal starts, the file line names the pack and counts the files read so
+// far, and ESC or q stops the listing. A fast listing touches no terminal,
+// so refusals and failures are reported as before.
+class SlowListing {
+  public:
+    bool progress(const std::string& pack, size_t filesRead) {
+        uint32_t now = clock_.now();
+        if (!started_) {
+            started_ = true;
+            start_ = now;
+        }
+        if (stopped_ || stopSignal()) return false;
+        if (!startedWhileListing) {
+            if (refused_ || now - start_ < SLOW_LISTING_MS) return true;
+            refused_ = !refusalFor(probeSurroundings(), false).empty();
+            if (refused_) return true;
+            initScreen(stdout, keys);
+            installStopSignals();
+            startedWhileListing = true;
+        } else if (now - shown_ < LISTING_LOOK_MS) {
+            return true;
+        }
+        shown_ = now;
+        draw(pack, filesRead);
+        for (Key key = readKeyWithin(0); key.code != KeyCode::None; key = readKeyWithin(0))
+            stopped_ = stopped_ || key.is(KeyCode::Escape) || key.isChar('q');
+        return !stopped_ && !stopSignal();
+    }
+
+  private:
+    static void draw(const std::string& pack, size_t filesRead) {
+        std::string text = cp437ForDisplay(shownName(SourceAddress{pack}) + " listing... " +
+                                           std::to_string(filesRead) + " files (ESC stops)");
+        bool below = spareRowsBelow(terminalRows()) > 0;
+        setFileLine(below ? std::optional<SideLine>(SideLine{text, 7, 0, 1}) : std::nullopt);
+        clearScreen();
+        if (!below) {
+            setColor(7, 0, 0);
+            setCursor(0, 0);
+            putString(text.c_str());
+        }
+        flushScreen();
+    }
+
+    Clock& clock_ = systemClock();
+    bool started_ = false, stopped_ = false, refused_ = false;
+    uint32_t start_ = 0, shown_ = 0;
+};
+
 // Restores the terminal and reports the files that failed to open and the
 // warnings of those shown.
 void endViewer() {
@@ -170,13 +229,16 @@ void endViewer() {
 
 int main(int argc, char** argv) {
     keys = keyboardStream({argv + 1, argv + argc});
+    SlowListing slowListing;
+    ListingWatch watch{[&](const std::string& pack, size_t read) { return slowListing.progress(pack, read); },
+                       [] { endScreen(); }};
     ViewerStart start =
-        prepareViewer({argv + 1, argv + argc}, movie, playlist, probeSurroundings, stdout, stderr);
+        prepareViewer({argv + 1, argv + argc}, movie, playlist, probeSurroundings, stdout, stderr, watch);
     if (start.exitStatus >= 0) return start.exitStatus;
     importSettings = start.settings;
     if (!start.edit.empty()) return editFile(start.edit, start.settings);
     statusMessage = start.message;
-    initScreen(stdout, keys);
+    if (!startedWhileListing) initScreen(stdout, keys);
     installStopSignals();
     if (start.play) {
         playList(start.playback, start.keyboard);

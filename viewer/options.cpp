@@ -196,7 +196,8 @@ void reportLine(FILE* err, const std::string& message) {
 }
 
 ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, Playlist& list,
-                          const std::function<Surroundings()>& probe, FILE* out, FILE* err) {
+                          const std::function<Surroundings()>& probe, FILE* out, FILE* err,
+                          const ListingWatch& watch) {
     ViewerStart start;
     CommandLine line = parseCommandLine(args);
     switch (line.action) {
@@ -220,8 +221,9 @@ ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, P
 
     start.edit = line.edit;
     if (!line.files.empty()) {
-        list.build(line.files);
+        list.build(line.files, watch.progress);
         if (!list.openFrom(target, 0, +1, line.settings, start.message)) {
+            if (watch.putAway) watch.putAway();
             for (const std::string& failure : list.failures()) reportLine(err, failure);
             start.exitStatus = VIEWER_EXIT_FAILED;
             return start;

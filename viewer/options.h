@@ -9,6 +9,7 @@
 
 #include "import/source.h"
 #include "movie/movie.h"
+#include "viewer/playlist.h"
 
 class Playlist;
 
@@ -79,7 +80,16 @@ struct ViewerStart {
     std::string message; // for the status line: the first file's warnings, or a failure before it
 };
 
-// Acts on the command line `args` before the terminal is touched: writes help
+// How main watches the listing of packs: `progress` (see PackProgress) may
+// start the terminal to show a slow listing and stop it; `putAway` then
+// restores the terminal before failures are reported on a standard stream.
+struct ListingWatch {
+    PackProgress progress;
+    std::function<void()> putAway;
+};
+
+// Acts on the command line `args` before the terminal is touched (but for
+// what `watch` shows of a slow listing): writes help
 // or version to `out`, builds `list` from the files and folders named and
 // opens the first of them that opens into `target`, and checks the
 // surroundings (asked of `probe` only once a terminal is needed). When no
@@ -88,4 +98,5 @@ struct ViewerStart {
 // "cellcine: ..." lines. Nothing is written to `out` unless help or version
 // was asked for.
 ViewerStart prepareViewer(const std::vector<std::string>& args, Movie& target, Playlist& list,
-                          const std::function<Surroundings()>& probe, FILE* out, FILE* err);
+                          const std::function<Surroundings()>& probe, FILE* out, FILE* err,
+                          const ListingWatch& watch = {});

@@ -141,7 +141,8 @@ bool openFile(Movie& target, const SourceAddress& address, const ImportSettings&
     return openAt(target, address, settings, opened, message, "");
 }
 
-bool folderEntries(const std::string& folder, Listing& listing, std::string& why) {
+bool folderEntries(const std::string& folder, Listing& listing, std::string& why,
+                   const PackProgress& progress) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         why = errnoReason(errno);
@@ -167,14 +168,15 @@ bool folderEntries(const std::string& folder, Listing& listing, std::string& why
         if (isMovieName(n) || mayBeSource(path, head, tail, size))
             listing.entries.push_back(SourceAddress{path});
         else if (std::string broken;
-                 isArchive(path, &broken) && (!broken.empty() || !archiveEntries(path, listing, broken)))
+                 isArchive(path, &broken) &&
+                 (!broken.empty() || !archiveEntries(path, listing, broken, nullptr, progress)))
             listing.entries.push_back(SourceAddress{path, "", ANY_PLACE, broken}); // skipped with the reason
     }
     return true;
 }
 
 bool archiveEntries(const std::string& archive, Listing& listing, std::string& why,
-                    const std::string_view* bytes) {
+                    const std::string_view* bytes, const PackProgress& progress) {
     std::vector<SourceAddress> found;
     // Each entry is judged as it is read and only its address is kept.
     KeepEntry keep = [&](ArchiveEntry& e) {
@@ -188,8 +190,10 @@ bool archiveEntries(const std::string& archive, Listing& listing, std::string& w
         return may;
     };
     ArchiveListing walked;
-    if (!(bytes ? listArchiveBytes(*bytes, LOOK_BYTES, walked, why, keep)
-                : listArchive(archive, LOOK_BYTES, walked, why, keep)))
+    ListingProgress told;
+    if (progress) told = [&](size_t read) { return progress(archive, read); };
+    if (!(bytes ? listArchiveBytes(*bytes, LOOK_BYTES, walked, why, keep, told)
+                : listArchive(archive, LOOK_BYTES, walked, why, keep, told)))
         return false;
     std::stable_sort(found.begin(), found.end(),
                      [](const SourceAddress& a, const SourceAddress& b) { return a.entry < b.entry; });
@@ -222,7 +226,7 @@ std::string warningsMessage(const std::vector<std::string>& warnings) {
     return warnings[0] + " (+" + std::to_string(warnings.size() - 1) + " more)";
 }
 
-void Playlist::build(const std::vector<std::string>& names) {
+void Playlist::build(const std::vector<std::string>& names, const PackProgress& progress) {
     entries_.clear();
     dizs_.clear();
     leftOut_ = 0;
@@ -239,9 +243,9 @@ void Playlist::build(const std::vector<std::string>& names) {
         }
         list_ = true;
         Listing found;
-        bool listed =
-            why.empty() && (folder ? folderEntries(name, found, why)
-                                   : archiveEntries(name, found, why, fromStdin ? &piped : nullptr));
+        bool listed = why.empty() &&
+                      (folder ? folderEntries(name, found, why, progress)
+                              : archiveEntries(name, found, why, fromStdin ? &piped : nullptr, progress));
         if (!listed)
             recordFailure(name + ": " + why);
         else if (found.entries.empty() && found.leftOut == 0)

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,12 +45,18 @@ struct Listing {
     std::map<std::string, std::string> dizs; // each pack's FILE_ID.DIZ (its start), by the pack's file
 };
 
+// Told, between the entries of the pack `pack` being listed, how many of
+// its files were read so far; false stops that listing, and the rest of the
+// pack is counted as left out ("listing stopped").
+using PackProgress = std::function<bool(const std::string& pack, size_t filesRead)>;
+
 // The files of the folder `folder` that may be recognised, or are named
 // ".cmv", by name (byte order), as paths "folder/name", each judged by its name and a look at its
 // first bytes (mayBeSource), so that listing never reads a file whole; an
 // archive gives its entries in its place (see archiveEntries). Hidden files
 // and subfolders are left out. False with `why` when the folder cannot be read.
-bool folderEntries(const std::string& folder, Listing& listing, std::string& why);
+bool folderEntries(const std::string& folder, Listing& listing, std::string& why,
+                   const PackProgress& progress = nullptr);
 
 // The entries of the archive `archive` (or, given `bytes`, of those bytes
 // named `archive`) that may be recognised, walked once and sorted by name
@@ -59,7 +66,7 @@ bool folderEntries(const std::string& folder, Listing& listing, std::string& why
 // inside are left out. Past MAX_PACK_ENTRIES the rest are counted in
 // `leftOut`. False with `why` when the archive cannot be read.
 bool archiveEntries(const std::string& archive, Listing& listing, std::string& why,
-                    const std::string_view* bytes = nullptr);
+                    const std::string_view* bytes = nullptr, const PackProgress& progress = nullptr);
 
 // How a list shows `address`: its name without its folders, or for an
 // archive's entry "ARCHIVE/NAME" with NAME escaped as outside text.
@@ -83,8 +90,8 @@ class Playlist {
     // archive), a folder that gives its recognised files, or an archive that
     // gives its entries. A folder or archive that cannot be read, or holds no
     // file the viewer recognises, counts as a failure of its own, and so do
-    // the entries a pack leaves out.
-    void build(const std::vector<std::string>& names);
+    // the entries a pack leaves out. `progress` is told how the listing of each pack goes, and may stop it.
+    void build(const std::vector<std::string>& names, const PackProgress& progress = nullptr);
     size_t size() const { return entries_.size(); }
     // Whether a list is open: several files, or a folder.
     bool isList() const { return list_; }

@@ -382,3 +382,31 @@ TEST(Input, AFileLargerThanTheLimitIsRefusedUnread) {
 }
 
 } // namespace
+
+// A listing told to stop keeps what it read and counts the rest as left
+// out: exactly, where a zip's directory says how many it holds, else at least one.
+TEST(Archive, AStoppedListingKeepsWhatItReadAndCountsTheRest) {
+    ArchiveContents contents;
+    for (int i = 0; i < 5; ++i) contents.emplace_back(std::to_string(i) + ".ans", ART);
+    struct Case {
+        ArchiveKind kind;
+        size_t stopAt;
+        size_t leftOut;
+    } cases[] = {{ArchiveKind::Zip, 2, 3}, {ArchiveKind::Zip, 0, 5}, {ArchiveKind::TarGz, 3, 1}};
+    for (const Case& c : cases) {
+        std::string bytes = makeArchive(c.kind, contents);
+        ArchiveListing listing;
+        std::string why;
+        std::vector<size_t> told;
+        auto progress = [&](size_t read) {
+            told.push_back(read);
+            return read < c.stopAt;
+        };
+        ASSERT_TRUE(listArchiveBytes(bytes, 64, listing, why, nullptr, progress)) << why;
+        ASSERT_EQ(listing.entries.size(), c.stopAt) << int(c.kind);
+        EXPECT_EQ(told.size(), c.stopAt + 1);
+        EXPECT_EQ(told.back(), c.stopAt);
+        EXPECT_EQ(listing.leftOut, c.leftOut) << int(c.kind) << " stopped at " << c.stopAt;
+        EXPECT_EQ(listing.leftOutWhy, "listing stopped");
+    }
+}

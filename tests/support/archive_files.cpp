@@ -126,3 +126,26 @@ std::string makeArchive(ArchiveKind kind, const ArchiveContents& entries, const 
     out.resize(used);
     return out;
 }
+
+bool writeLongNamedTarGz(const std::string& path, size_t count, size_t nameBytes, const std::string& data) {
+    std::unique_ptr<archive, int (*)(archive*)> a(archive_write_new(), archive_write_free);
+    if (archive_write_set_format_pax_restricted(a.get()) != ARCHIVE_OK ||
+        archive_write_add_filter_gzip(a.get()) != ARCHIVE_OK ||
+        archive_write_set_options(a.get(), "gzip:compression-level=1") != ARCHIVE_OK ||
+        archive_write_open_filename(a.get(), path.c_str()) != ARCHIVE_OK)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        std::string name = std::to_string(i) + "-";
+        name.resize(std::max(nameBytes, name.size() + 4) - 4, 'n');
+        name += ".ans";
+        std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(archive_entry_new(), archive_entry_free);
+        archive_entry_set_pathname(e.get(), name.c_str());
+        archive_entry_set_size(e.get(), la_int64_t(data.size()));
+        archive_entry_set_filetype(e.get(), AE_IFREG);
+        archive_entry_set_perm(e.get(), 0644);
+        if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK ||
+            archive_write_data(a.get(), data.data(), data.size()) < 0)
+            return false;
+    }
+    return archive_write_close(a.get()) == ARCHIVE_OK;
+}

@@ -17,5 +17,10 @@ using ArchiveContents = std::vector<std::pair<std::string, std::string>>;
 // when the format cannot be written.
 std::string makeArchive(ArchiveKind kind, const ArchiveContents& entries, const std::string& passphrase = "");
 
+// Writes to `path` a gzip-compressed tar of `count` entries holding `data`,
+// the i-th named "i-nnn...n.ans", `nameBytes` long: a pack slow to list,
+// written as it goes. False when it cannot be written.
+bool writeLongNamedTarGz(const std::string& path, size_t count, size_t nameBytes, const std::string& data);
+
 // A 7z whose header is encrypted: libarchive refuses it whole.
 std::string makeHeaderEncrypted7z();

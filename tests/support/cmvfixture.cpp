@@ -5,6 +5,8 @@
 // CH is a decimal byte. Frames default to zero cells. Options apply in order.
 //   cmvfixture --archive zip|targz|tar|7z|lha OUT [NAME=]FILE...
 // writes an archive of FILEs, each stored as NAME when given, else as FILE.
+//   cmvfixture --long-names OUT COUNT NAME_BYTES FILE
+// writes a .tar.gz of COUNT copies of FILE, each with a name NAME_BYTES long.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,16 @@ long num(int argc, char** argv, int i) {
     return v;
 }
 
+// The bytes of the file `path`, or exits with a usage error.
+std::string readWhole(const std::string& path) {
+    std::string bytes, why;
+    File file;
+    if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) usage(why.c_str());
+    bytes.resize(size_t(file.size()));
+    if (!file.readExact(bytes.data(), bytes.size())) usage("read failed");
+    return bytes;
+}
+
 // cmvfixture --archive KIND OUT [NAME=]FILE...
 int writeArchive(int argc, char** argv) {
     if (argc < 4) usage("usage: cmvfixture --archive zip|targz|tar|7z|lha OUT [NAME=]FILE...");
@@ -47,12 +59,7 @@ int writeArchive(int argc, char** argv) {
         size_t eq = arg.find('=');
         std::string name = eq == std::string::npos ? arg : arg.substr(0, eq);
         std::string path = eq == std::string::npos ? arg : arg.substr(eq + 1);
-        std::string bytes, why;
-        File file;
-        if (!file.open(path.c_str(), File::Mode::ReadOnly, &why)) usage(why.c_str());
-        bytes.resize(size_t(file.size()));
-        if (!file.readExact(bytes.data(), bytes.size())) usage("read failed");
-        entries.emplace_back(name, bytes);
+        entries.emplace_back(name, readWhole(path));
     }
     std::string archive = makeArchive(kind, entries);
     std::string why;
@@ -61,10 +68,21 @@ int writeArchive(int argc, char** argv) {
     return 0;
 }
 
+// cmvfixture --long-names OUT COUNT NAME_BYTES FILE
+int writeLongNames(int argc, char** argv) {
+    if (argc != 6) usage("usage: cmvfixture --long-names OUT COUNT NAME_BYTES FILE");
+    long count = num(argc, argv, 3), nameBytes = num(argc, argv, 4);
+    if (count < 0 || nameBytes < 0) usage("bad number");
+    if (!writeLongNamedTarGz(argv[2], size_t(count), size_t(nameBytes), readWhole(argv[5])))
+        usage("cannot write the archive");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--archive") == 0) return writeArchive(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--long-names") == 0) return writeLongNames(argc, argv);
     if (argc < 2) usage("usage: cmvfixture OUT [options]");
     MovieData m;
     m.frameCount = 1;

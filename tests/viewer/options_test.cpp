@@ -10,6 +10,7 @@
 #include "movie/movie.h"
 #include "movie/writer.h"
 #include "platform/safe_text.h"
+#include "tests/support/archive_files.h"
 #include "tests/support/movie_files.h"
 #include "tests/support/raw_control.h"
 #include "version.h"
@@ -201,12 +202,13 @@ struct Outcome {
     Playlist list;
 };
 
-Outcome runPrepare(const std::vector<std::string>& args, const Surroundings& s, Movie& target) {
+Outcome runPrepare(const std::vector<std::string>& args, const Surroundings& s, Movie& target,
+                   const ListingWatch& watch = {}) {
     Outcome run;
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
     run.start = prepareViewer(
-        args, target, run.list, [&] { return ++run.probes, s; }, out, err);
+        args, target, run.list, [&] { return ++run.probes, s; }, out, err, watch);
     for (auto [file, text] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {
         std::rewind(file);
         char buf[4096];
@@ -364,3 +366,35 @@ TEST_F(PrepareViewerTest, UnwritableStandardOutputIsAnError) {
 }
 
 } // namespace
+
+// A listing the watch stops shows what it listed, the rest counted as
+// skipped; one stopped before anything was listed ends the viewer as a
+// refused pack does, the terminal put away before the failure is reported.
+TEST_F(PrepareViewerTest, AStoppedListingShowsWhatItListedOrEndsWhenNothingWas) {
+    const std::string pack = dir.path("pack.zip");
+    writeWholeFile(
+        pack, makeArchive(ArchiveKind::Zip, {{"a.ans", "A\r\n"}, {"b.ans", "B\r\n"}, {"c.ans", "C\r\n"}}));
+    struct Case {
+        size_t stopAt;
+        int status;
+        std::string fileLine;
+    } cases[] = {{2, -1, "1/2 pack.zip/a.ans (1 skipped)"}, {0, 1, ""}};
+    for (const Case& c : cases) {
+        std::vector<std::string> told;
+        int putAway = 0;
+        ListingWatch watch{[&](const std::string& name, size_t read) {
+                               told.push_back(name);
+                               return read < c.stopAt;
+                           },
+                           [&] { ++putAway; }};
+        Movie fresh;
+        Outcome r = runPrepare({pack}, TERMINAL, fresh, watch);
+        EXPECT_EQ(r.start.exitStatus, c.status) << r.err;
+        EXPECT_EQ(told, std::vector<std::string>(c.stopAt + 1, pack));
+        EXPECT_EQ(r.list.fileLine(), c.fileLine);
+        const std::string note = pack + ": " + std::to_string(3 - c.stopAt) + " left out: listing stopped";
+        EXPECT_EQ(r.list.failures(), std::vector<std::string>{note});
+        EXPECT_EQ(putAway, c.status > 0 ? 1 : 0);
+        EXPECT_EQ(r.err, c.status > 0 ? "cellcine: " + note + "\n" : "");
+    }
+}
