@@ -1,4 +1,5 @@
 // cellcine: a full-screen viewer and player for character-cell movies.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <unistd.h>
@@ -58,7 +59,7 @@ void showKeyCode(uint8_t key) {
 // Shows the open list's file line below the screen when the terminal has a
 // spare row there, else on the status line.
 void showFileLine() {
-    std::string text = cp437ForDisplay(playlist.fileLine());
+    std::string text = playlist.fittedFileLine(size_t(std::max(terminalCols(), SCREEN_COLS)));
     bool below = !text.empty() && spareRowsBelow(terminalRows()) > 0;
     setFileLine(below ? std::optional<SideLine>(SideLine{text, 7, 0, 1}) : std::nullopt);
     statusFileLine = below ? "" : text;
@@ -147,7 +148,7 @@ void playList(const PlaybackOptions& options, bool keyboard) {
     each.loop = options.loop && !playlist.isList();
     for (;;) {
         // The file line goes above the screen, leaving the row below to the progress line.
-        std::string line = cp437ForDisplay(playlist.fileLine());
+        std::string line = playlist.fittedFileLine(size_t(std::max(terminalCols(), SCREEN_COLS)));
         setLineAbove(line.empty() ? std::nullopt : std::optional<SideLine>(SideLine{line, 7, 0, 1}));
         noteWarnings();
         if (playOnTerminal(movie, each, keyboard) || stopSignal()) return;

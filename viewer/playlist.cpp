@@ -11,6 +11,8 @@
 #include "movie/movie.h"
 #include "platform/file.h"
 #include "platform/safe_text.h"
+#include "screen/cp437.h"
+#include "screen/fit_text.h"
 #include "viewer/name.h"
 
 namespace {
@@ -291,14 +293,26 @@ bool Playlist::step(Movie& target, int direction, const ImportSettings& settings
     return openFrom(target, direction < 0 ? at - 1 : at + 1, direction, settings, message);
 }
 
-std::string Playlist::fileLine() const {
-    if (!list_) return "";
-    if (!position_) return opened_ ? opened_->shown : "";
-    std::string line = std::to_string(*position_ + 1) + "/" + std::to_string(entries_.size()) + " " +
-                       shownName(entries_[*position_]);
+Playlist::FileLineParts Playlist::fileLineParts() const {
+    if (!list_) return {};
+    if (!position_) return {"", opened_ ? opened_->shown : "", ""};
+    FileLineParts parts;
+    parts.lead = std::to_string(*position_ + 1) + "/" + std::to_string(entries_.size()) + " ";
+    parts.name = shownName(entries_[*position_]);
     if (size_t skipped = size_t(std::count(skipped_.begin(), skipped_.end(), true)) + leftOut_)
-        line += " (" + std::to_string(skipped) + " skipped)";
-    return line;
+        parts.tail = " (" + std::to_string(skipped) + " skipped)";
+    return parts;
+}
+
+std::string Playlist::fittedFileLine(size_t width) const {
+    FileLineParts parts = fileLineParts();
+    return fitMessage(cp437FromLocaleText(parts.lead), cp437FromLocaleText(parts.name),
+                      cp437FromLocaleText(parts.tail), width);
+}
+
+std::string Playlist::fileLine() const {
+    FileLineParts parts = fileLineParts();
+    return parts.lead + parts.name + parts.tail;
 }
 
 void Playlist::recordFailure(const std::string& message) {

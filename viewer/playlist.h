@@ -117,6 +117,14 @@ class Playlist {
     // pack, or just the name of a file opened from outside the list; empty
     // when no list is open. Made without a system call.
     std::string fileLine() const;
+    // The file line in its parts: "3/41 ", the name, " (2 skipped)".
+    struct FileLineParts {
+        std::string lead, name, tail;
+    };
+    FileLineParts fileLineParts() const;
+    // The file line as CP437 in at most `width` columns: the name gives way
+    // before the count of entries skipped.
+    std::string fittedFileLine(size_t width) const;
     // Each failure once, as "NAME: REASON", in the order they happened.
     const std::vector<std::string>& failures() const { return failures_; }
     // Records a failure "NAME: REASON" unless it was recorded before.

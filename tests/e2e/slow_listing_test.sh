@@ -19,8 +19,8 @@ until e2e_capture | grep -Eq '^slow\.tgz listing\.\.\. [0-9]+ files \(ESC stops\
 done
 e2e_keys Escape
 e2e_wait_for '^FIRST' 30
-# The name takes the whole file line; what was skipped is reported at the end.
-e2e_stable | grep -Eq '^1/[0-9]+ slow\.tgz/0-n' || fail "no file line for the first entry"
+# The long name gives way on the file line to the count of what was skipped.
+e2e_stable | grep -Eq '^1/[0-9]+ \.\.\.n+\.ans \([0-9]+ skipped\) *$' || fail "no file line for the first entry"
 e2e_quit stopped
 # A tar says nothing of the entries after the stop: at least one is counted.
 grep -Eqx 'cellcine: slow\.tgz: [1-9][0-9]* left out: listing stopped' errors.txt ||

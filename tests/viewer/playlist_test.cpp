@@ -192,6 +192,11 @@ TEST_F(PlaylistTest, EveryEntryOfAPackIsListedAndOpensItselfOrCountsAsSkipped) {
     ASSERT_TRUE(skipping.openFrom(*movie, 0, +1, settings, message));
     EXPECT_EQ(message, dir.path("secret.zip/readme.exe: encrypted; not read"));
     EXPECT_EQ(skipping.fileLine(), "2/10001 many.tgz/art0.ans (2 skipped)");
+    // Where room is short the name gives way, never the count.
+    EXPECT_EQ(skipping.fittedFileLine(80), "2/10001 many.tgz/art0.ans (2 skipped)");
+    std::string narrow = skipping.fittedFileLine(30);
+    EXPECT_EQ(narrow.size(), 30u) << narrow;
+    EXPECT_EQ(narrow.substr(narrow.size() - 12), " (2 skipped)") << narrow;
     EXPECT_EQ(skipping.failures().front(),
               dir.path("many.tgz") + ": 1 left out: more than 10000 entries or 8 MiB of names");
 }
