@@ -119,20 +119,20 @@ Renderer::Renderer(const TerminalCaps& caps) : caps_(caps) {
         Glyph& g = glyphs_[size_t(b)];
         if (caps_.unicode) {
             appendUtf8(cp437ToUnicode(uint8_t(b)), g.bytes, g.size);
-            continue;
+        } else {
+            AsciiFallback f = cp437Fallback(uint8_t(b));
+            g.bytes[0] = f.ascii;
+            g.size = 1;
+            g.rev = f.reverse;
+            char letter = f.acs == AcsGlyph::None || caps_.smacs.empty() ? 0 : ACS_LETTER[size_t(f.acs)];
+            for (size_t i = 0; letter && i + 1 < caps_.acsc.size(); i += 2)
+                if (caps_.acsc[i] == letter) {
+                    g.bytes[0] = caps_.acsc[i + 1];
+                    g.acs = true;
+                    break;
+                }
         }
-        AsciiFallback f = cp437Fallback(uint8_t(b));
-        g.bytes[0] = f.ascii;
-        g.size = 1;
-        g.rev = f.reverse;
-        if (f.acs == AcsGlyph::None || caps_.smacs.empty()) continue;
-        char letter = ACS_LETTER[size_t(f.acs)];
-        for (size_t i = 0; i + 1 < caps_.acsc.size(); i += 2)
-            if (caps_.acsc[i] == letter) {
-                g.bytes[0] = caps_.acsc[i + 1];
-                g.acs = true;
-                break;
-            }
+        g.repeatable = g.size == 1 && g.bytes[0] >= 0x20 && g.bytes[0] < 0x7F;
     }
     int colours = caps_.brightColours ? 16 : 8;
     for (int i = 0; i < colours; ++i) {
@@ -146,8 +146,10 @@ Renderer::Renderer(const TerminalCaps& caps) : caps_(caps) {
     bold_ = pieceOf(caps_.bold);
     rev_ = pieceOf(caps_.rev);
     // rep repeats the glyph before it only when its expansion is that glyph
-    // followed by a sequence of its own; otherwise a UTF-8 glyph cannot go
-    // through it.
+    // followed by a sequence of its own. Even then it serves only glyphs of
+    // one printable ASCII byte (line-drawing letters included): tmux 3.3a
+    // repeats nothing else, and many run under TERM=xterm-256color, whose
+    // description has rep.
     std::string probe = expand(caps_.rep, 'A', 5);
     repUsable_ = probe.size() > 1 && probe[0] == 'A';
     insertOne_ = caps_.ich1.empty() ? expand(caps_.ich, 1) : caps_.ich1;
@@ -332,7 +334,7 @@ void Renderer::render(const Canvas& next, std::string& out) {
             else
                 out.append(g.bytes, g.size);
             int end = col + 1;
-            if (repUsable_) {
+            if (repUsable_ && g.repeatable) {
                 // The run of cells that look the same and must be drawn; cells
                 // that already show it may sit inside the run, not at its end.
                 int last = col;

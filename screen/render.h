@@ -60,6 +60,7 @@ class Renderer {
         char bytes[4];
         uint8_t size;
         bool acs, rev;
+        bool repeatable; // one printable ASCII byte: what every terminal with rep repeats
     };
     // An attribute sequence, and its parameters when it is a lone SGR that
     // can be joined with others into one.
