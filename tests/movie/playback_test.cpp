@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "movie/movie.h"
@@ -629,6 +630,48 @@ TEST_F(PlaybackTest, LoopStartsAgainFromTheStartViewUntilEscOrQ) {
         // Tick 0 of each pass shows the start view again.
         EXPECT_TRUE(sameCells(io.polled[3], filled(MARK)));
         EXPECT_FALSE(sameCells(io.polled[2], filled(MARK)));
+    }
+}
+
+// Random timelines of overlapping cues, blanks skipped or not, frames outside
+// the store, small visible areas, jumps and loops: at every key poll the
+// buffer holds what painting the timeline from its start up to the tick shown
+// gives, however the playback found the cues of each tick and whether it drew
+// them again.
+TEST(PlaybackTimeline, EveryTickShowsTheTimelinePaintedUpToIt) {
+    std::mt19937 random(11);
+    auto any = [&](int n) { return int(random() % unsigned(n)); };
+    const int keys[] = {KEY_CODE_HOME, KEY_CODE_LEFT, KEY_CODE_RIGHT, '0', '4', '9'};
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        auto m = std::make_unique<Movie>();
+        m->frameCount = 4;
+        for (int f = 0; f < 4; ++f)
+            for (int i = 0; i < 200; ++i)
+                m->frames[f].at(any(SCREEN_ROWS), any(SCREEN_COLS)) = {uint8_t(any(3) ? 'a' + f : ' '),
+                                                                       uint8_t(f), uint8_t(any(8)), 0};
+        m->width = uint32_t(any(3) ? SCREEN_COLS : 1 + any(SCREEN_COLS));
+        m->height = uint32_t(any(3) ? SCREEN_ROWS : 1 + any(SCREEN_ROWS));
+        for (int i = 0, n = 1 + any(8); i < n; ++i) {
+            int32_t start = any(40) - 2;
+            m->cues.push_back(cue(int16_t(any(6) - 1), start, start + any(15), any(2) ? CUE_SKIP_BLANKS : 0));
+        }
+        FakeIo io;
+        for (int i = 0, n = any(4); i < n; ++i) io.keys[size_t(5 + any(60))] = keys[any(6)];
+        bool loop = any(2);
+        if (loop) io.keys[90] = 27;
+        setClip(0, SCREEN_COLS - 1, 0, SCREEN_ROWS - 1);
+        fill(screenCells, MARK);
+        const Frame start = screenCells;
+        m->play(io, {1, 0, loop});
+        TimelinePainter painter(m->frames, MAX_FRAMES, m->width, m->height, m->cues);
+        ASSERT_EQ(io.polled.size(), io.polledStates.size());
+        for (size_t i = 0; i < io.polled.size(); ++i) {
+            Frame want = start;
+            painter.paint(want, 0, io.polledStates[i].tick);
+            ASSERT_TRUE(sameCells(io.polled[i], want))
+                << "poll " << i << ", tick " << io.polledStates[i].tick;
+        }
     }
 }
 
