@@ -66,12 +66,6 @@ bool isSkipKey(int key) { return key == '\n' || key == ' ' || key == 27 || key =
 
 bool sameScreen(const Frame& a, const Frame& b) { return std::memcmp(&a, &b, sizeof(Frame)) == 0; }
 
-// Sleeps until the counter reaches `deadline`, unless it already has.
-void sleepTo(Clock& clock, uint32_t deadline) {
-    uint32_t now = clock.now();
-    if (int32_t(deadline - now) > 0) waitSince(clock, now, deadline - now);
-}
-
 // One run of Movie::play.
 class Playback {
   public:
@@ -138,6 +132,13 @@ class Playback {
     // "/", "n", "N", "[" and "]": the tick to jump to, or -1 (and the key
     // said why) when there is none.
     int64_t findTarget(int key);
+    // The last tick before the next change of the cues drawn after tick_ (or
+    // before the last tick): up to it the screen stays as tick_ shows it.
+    int64_t lastStillTick() const {
+        const std::vector<int64_t>& changes = painter_.changeTicks();
+        auto next = std::upper_bound(changes.begin(), changes.end(), tick_);
+        return std::max(tick_, (next == changes.end() ? lastTick_ : std::min(*next, lastTick_)) - 1);
+    }
     // The drawable cues covering `tick`, in list order; found from the last
     // call's when `tick` follows its tick.
     const std::vector<uint32_t>& cuesAt(int64_t tick);
@@ -385,7 +386,24 @@ void Playback::run() {
             wake = began + PAUSED_POLL_MS;
         else if (fast && int32_t(wake - (began + MIN_STEP_MS)) < 0)
             wake = began + MIN_STEP_MS;
-        sleepTo(clock_, wake);
+        // Ticks that show what this one shows, where no one sees them pass,
+        // are waited through at once; a key ends the wait at the tick then
+        // due, and is read at its end as at any tick's.
+        bool drawnAlone = paintedTick_ == tick_ && activeTick_ == tick_;
+        int64_t still =
+            paused_ || fast || atEnd || !drawnAlone || !io_.quietTicks() ? tick_ : lastStillTick();
+        if (still > tick_) wake = dueTime(still + 1);
+        if (io_.waitUntil(wake)) {
+            if (still > tick_) {
+                still = std::clamp(tickDueAfter(clock_.now() - anchorMs_), tick_, still);
+                wake = dueTime(still + 1);
+            }
+            io_.waitUntil(wake);
+        }
+        if (still > tick_) {
+            tick_ = paintedTick_ = activeTick_ = still;
+            io_.showState(state());
+        }
         // Keys pressed once playback is bound to end are left to what follows.
         int key = io_.pollKey();
         bool ending = finishing_ || (atEnd && !loop_ && !paused_);
@@ -420,5 +438,12 @@ void Playback::run() {
 }
 
 } // namespace
+
+bool PlaybackIo::waitUntil(uint32_t deadline) {
+    Clock& c = clock();
+    uint32_t now = c.now();
+    if (int32_t(deadline - now) > 0) waitSince(c, now, deadline - now);
+    return false;
+}
 
 void Movie::play(PlaybackIo& io, const PlaybackOptions& options) { Playback(*this, io, options).run(); }

@@ -1,8 +1,11 @@
 #include "viewer/player.h"
 
 #include <algorithm>
+#include <climits>
+#include <ctime>
 #include <deque>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,16 @@ class TerminalPlaybackIo final : public PlaybackIo {
     int pollKey() override {
         if (!keyboard_) return NO_KEY;
         int code = takeLeftKey();
-        if (code == NO_KEY) code = readKey();
+        // After a read that found nothing and a wait that saw nothing come,
+        // nothing can be waiting but a resize signalled in between: the
+        // keyboard is asked at least every ASK_EVERY polls all the same.
+        bool quiet = emptyRead_ && quietWait_ && ++quietPolls_ < ASK_EVERY;
+        if (code == NO_KEY && !quiet) {
+            code = readKey();
+            emptyRead_ = code == NO_KEY;
+            quietPolls_ = 0;
+        }
+        keyNoticed_ = quietWait_ = false;
         if (code == NO_KEY || code == IGNORED_KEY) return code;
         if (isResizeKey(code) || panForKey(code, terminalRows(), terminalCols())) {
             present();
@@ -48,6 +60,35 @@ class TerminalPlaybackIo final : public PlaybackIo {
         quit_ = quit_ || typed == 27 || typed == 'q';
         return typed == '\n' ? code : typed;
     }
+    // Waits on the keyboard and the clock at once: ends at the deadline, or
+    // at once when input (or a signal, a resize say) comes first. Once
+    // input is noticed, until the next poll, only the clock.
+    bool waitUntil(uint32_t deadline) override {
+        int fd = keyboard_ && !keyNoticed_ ? keyInputFd() : -1;
+        quietWait_ = false;
+        for (;;) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            uint64_t nowNs = uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+            uint32_t ahead = deadline - uint32_t(nowNs / 1000000u);
+            if (ahead == 0 || ahead > uint32_t(INT32_MAX)) return false;
+            if (fd < 0) {
+                clock().sleepUntil(deadline);
+                continue;
+            }
+            // To the millisecond boundary at which the clock reads the deadline.
+            uint64_t waitNs = uint64_t(ahead) * 1000000u - nowNs % 1000000u;
+            timespec wait{time_t(waitNs / 1000000000u), long(waitNs % 1000000000u)};
+            pollfd input{fd, POLLIN, 0};
+            if (ppoll(&input, 1, &wait, nullptr) != 0) {
+                keyNoticed_ = true;
+                return true;
+            }
+            quietWait_ = true;
+        }
+    }
+    // Ticks go by unseen unless the progress line is on screen.
+    bool quietTicks() override { return spareRowsBelow(terminalRows()) == 0; }
     void leaveKey(int) override {
         leftKeys.push_back(lastCode_);
         quit_ = quitBefore_;
@@ -103,7 +144,13 @@ class TerminalPlaybackIo final : public PlaybackIo {
         for (size_t i = 0; i < saved.size(); ++i) screenCells.at(w.row, w.col + int(i)) = saved[i];
     }
 
+    // The keyboard is asked at least this often, whatever the waits saw.
+    static constexpr int ASK_EVERY = 10;
     bool keyboard_;
+    bool emptyRead_ = false;  // the last read of the keyboard found nothing
+    bool quietWait_ = false;  // the last wait saw no input come
+    bool keyNoticed_ = false; // a wait saw input come, not yet read
+    int quietPolls_ = 0;      // polls since the keyboard was last asked
     PlaybackState state_;
     bool bufferChanged_ = false;
     std::string shown_;
