@@ -6,7 +6,9 @@
 #include <deque>
 #include <memory>
 #include <poll.h>
+#include <signal.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "movie/markers.h"
@@ -36,6 +38,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
     int pollKey() override {
         if (!keyboard_) return NO_KEY;
         int code = takeLeftKey();
+        if (code == NO_KEY) code = std::exchange(earlyKey_, NO_KEY);
         // After a read that found nothing and a wait that saw nothing come,
         // nothing can be waiting but a resize signalled in between: the
         // keyboard is asked at least every ASK_EVERY polls all the same.
@@ -61,31 +64,46 @@ class TerminalPlaybackIo final : public PlaybackIo {
         return typed == '\n' ? code : typed;
     }
     // Waits on the keyboard and the clock at once: ends at the deadline, or
-    // at once when input (or a signal, a resize say) comes first. Once
-    // input is noticed, until the next poll, only the clock.
+    // at once when input (or a signal, a resize say) comes first. A wait
+    // longer than a tick first reads what came before it (keys held back,
+    // a resize), which it would not see; SIGWINCH is blocked from that read
+    // into the wait, so none slips in between. Once input is noticed, until
+    // the next poll, only the clock.
     bool waitUntil(uint32_t deadline) override {
-        int fd = keyboard_ && !keyNoticed_ ? keyInputFd() : -1;
         quietWait_ = false;
-        for (;;) {
+        if (!keyboard_ || keyNoticed_ || keyInputFd() < 0) return PlaybackIo::waitUntil(deadline);
+        sigset_t winch, before;
+        sigemptyset(&winch);
+        sigaddset(&winch, SIGWINCH);
+        sigprocmask(SIG_BLOCK, &winch, &before);
+        bool noticed = false;
+        for (bool first = true;; first = false) {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             uint64_t nowNs = uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
             uint32_t ahead = deadline - uint32_t(nowNs / 1000000u);
-            if (ahead == 0 || ahead > uint32_t(INT32_MAX)) return false;
-            if (fd < 0) {
-                clock().sleepUntil(deadline);
-                continue;
+            if (ahead == 0 || ahead > uint32_t(INT32_MAX)) break;
+            if (first && ahead > ONE_TICK_MS && earlyKey_ == NO_KEY) {
+                earlyKey_ = readKey();
+                emptyRead_ = earlyKey_ == NO_KEY;
+                if (!emptyRead_) {
+                    noticed = true;
+                    break;
+                }
             }
             // To the millisecond boundary at which the clock reads the deadline.
             uint64_t waitNs = uint64_t(ahead) * 1000000u - nowNs % 1000000u;
             timespec wait{time_t(waitNs / 1000000000u), long(waitNs % 1000000000u)};
-            pollfd input{fd, POLLIN, 0};
-            if (ppoll(&input, 1, &wait, nullptr) != 0) {
-                keyNoticed_ = true;
-                return true;
+            pollfd input{keyInputFd(), POLLIN, 0};
+            if (ppoll(&input, 1, &wait, &before) != 0) {
+                noticed = true;
+                break;
             }
             quietWait_ = true;
         }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        keyNoticed_ = noticed;
+        return noticed;
     }
     // Ticks go by unseen unless the progress line is on screen.
     bool quietTicks() override { return spareRowsBelow(terminalRows()) == 0; }
@@ -146,6 +164,8 @@ class TerminalPlaybackIo final : public PlaybackIo {
 
     // The keyboard is asked at least this often, whatever the waits saw.
     static constexpr int ASK_EVERY = 10;
+    static constexpr uint32_t ONE_TICK_MS = 10;
+    int earlyKey_ = NO_KEY; // read by a wait, for the next poll
     bool keyboard_;
     bool emptyRead_ = false;  // the last read of the keyboard found nothing
     bool quietWait_ = false;  // the last wait saw no input come
