@@ -3,12 +3,12 @@
 # `make install` installs the release build under PREFIX.
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev ncurses-base \
-            libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc \
+            libgtest-dev libgmock-dev libbenchmark-dev tmux strace mandoc \
             libvterm-dev nlohmann-json3-dev \
-            libansilove-dev libgd-dev zlib1g-dev libarchive-dev bash-completion \
+            libansilove-dev libgd-dev zlib1g-dev libarchive-dev bash-completion ansilove \
             chromium nodejs npm
 # Only `make bench` needs these: the players peers_bench.sh compares with.
-BENCH_PACKAGES := asciinema ttyrec python3
+BENCH_PACKAGES := asciinema ttyrec python3 bsdutils
 RELEASE_DIR := build
 TEST_DIR := build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -18,7 +18,7 @@
 #include "editor/editor_view.h"
 #include "editor/files.h"
 #include "movie/writer.h"
-#include "screen/editor_keys.h"
+#include "screen/key.h"
 #include "screen/terminal.h"
 
 namespace {
@@ -36,7 +36,7 @@ void BM_KeyToWrite(benchmark::State& state) {
     Controller controller(doc);
     std::string bytes;
     size_t pos = 0;
-    EditorKeyDecoder decoder([&](int) { return pos < bytes.size() ? int(uint8_t(bytes[pos++])) : -1; }, 0);
+    KeyDecoder decoder([&](int) { return pos < bytes.size() ? int(uint8_t(bytes[pos++])) : -1; }, 0);
     Frame screen{};
     Canvas canvas;
     int row = 0, col = 0;

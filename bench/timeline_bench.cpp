@@ -81,14 +81,14 @@ void redraw(Document& doc, Controller& controller, Renderer& renderer, Canvas& p
 void BM_PlayheadRedraw(benchmark::State& state) {
     Document doc(makeMovie(MAX_FRAMES));
     Controller controller(doc);
-    controller.handle({EditorKeyCode::Tab, 0, -1, 0, {}});
+    controller.handle({KeyCode::Tab, 0, -1, 0, {}});
     Renderer renderer(caps());
     Canvas picture;
     std::string bytes;
     int64_t last = lastPlayheadTick(doc.movie);
     for (auto _ : state) {
         controller.timeline.panel.playhead = (controller.timeline.panel.playhead + 7919) % last;
-        controller.handle({EditorKeyCode::Right, 0, -1, 0, {}});
+        controller.handle({KeyCode::Right, 0, -1, 0, {}});
         redraw(doc, controller, renderer, picture, bytes);
     }
 }
@@ -99,13 +99,13 @@ BENCHMARK(BM_PlayheadRedraw)->Unit(benchmark::kMillisecond);
 void BM_CueEditRedraw(benchmark::State& state) {
     Document doc(makeMovie(MAX_FRAMES));
     Controller controller(doc);
-    controller.handle({EditorKeyCode::Tab, 0, -1, 0, {}});
+    controller.handle({KeyCode::Tab, 0, -1, 0, {}});
     controller.timeline.panel.playhead = 50000;
     Renderer renderer(caps());
     Canvas picture;
     std::string bytes;
     for (auto _ : state) {
-        controller.handle({EditorKeyCode::Char, ']', ']', 0, {}});
+        controller.handle({KeyCode::Char, ']', ']', 0, {}});
         redraw(doc, controller, renderer, picture, bytes);
     }
 }

@@ -1,11 +1,13 @@
 #include "editor/controller.h"
 
+#include <cctype>
+
 namespace {
 
-using K = EditorKeyCode;
+using K = KeyCode;
 
-// The cursor step of an arrow key, or false for any other key.
-bool arrowStep(const EditorKey& key, int& dRows, int& dCols) {
+// The cursor step of an arrow key (whatever its flags), or false for any other key.
+bool arrowStep(const Key& key, int& dRows, int& dCols) {
     dRows = dCols = 0;
     switch (key.code) {
     case K::Up: dRows = -1; return true;
@@ -16,15 +18,22 @@ bool arrowStep(const EditorKey& key, int& dRows, int& dCols) {
     }
 }
 
-// The index (0-9) of the set's glyph a key writes: F1-F10, Alt+1 ... Alt+0.
-int setGlyphKey(const EditorKey& key) {
-    if (key.mods == 0 && key.code >= K::F1 && key.code <= K::F10) return int(key.code) - int(K::F1);
-    if (key.code == K::Char && key.mods == MOD_ALT && key.ch >= '0' && key.ch <= '9')
-        return key.ch == '0' ? 9 : int(key.ch - '1');
-    return -1;
+// The index (0-9) of the set's glyph a SetGlyph key writes: F1-F10, Alt+1 ... Alt+0.
+int setGlyphKey(const Key& key) {
+    if (key.code >= K::F1 && key.code <= K::F10) return int(key.code) - int(K::F1);
+    return key.ch == '0' ? 9 : int(key.ch - '1');
 }
 
 } // namespace
+
+bool isAnsiArtName(const std::string& name) {
+    size_t slash = name.rfind('/');
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base.size() <= 4) return false;
+    std::string ext = base.substr(base.size() - 4);
+    for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+    return ext == ".ans";
+}
 
 std::string proposedName(const std::string& path) {
     if (path.empty()) return "untitled.cmv";
@@ -35,10 +44,20 @@ std::string proposedName(const std::string& path) {
     return (hasExtension ? path.substr(0, dot) : path) + ".cmv";
 }
 
-Request Controller::handle(const EditorKey& key) {
+Request Controller::handle(const Key& key) {
     message_.clear();
+    messageName_.clear();
     // Any key, and any report but a drag, ends a stroke: the button never sticks.
     if (doc_.stroking() && !(key.code == K::Mouse && key.mouse.action == MouseAction::Drag)) doc_.endStroke();
+    // The help lasts until the next key; ESC only closes it.
+    if (helpShown_) {
+        helpShown_ = false;
+        if (key.is(K::Escape)) return {};
+    }
+    if (EDITOR_HELP_KEY.matches(key)) {
+        helpShown_ = true;
+        return {};
+    }
     if (timelineFocus) return timelineKey(*this, doc_, key).value_or(Request{});
     switch (mode_) {
     case EditorMode::GlyphPicker:
@@ -52,135 +71,149 @@ Request Controller::handle(const EditorKey& key) {
     return canvasKey(key);
 }
 
-Request Controller::canvasKey(const EditorKey& key) {
-    int dRows = 0, dCols = 0;
-    // Alt+arrows move frames: the timeline's keys.
-    if (key.mods != MOD_ALT && arrowStep(key, dRows, dCols)) {
-        if (key.mods == MOD_SHIFT) doc_.startSelection();
-        if (key.mods == MOD_CTRL) {
-            // Ctrl+Up/Down step the foreground, Ctrl+Left/Right the background.
-            if (dRows)
-                doc_.stepForeground(-dRows);
-            else
-                doc_.stepBackground(dCols);
-            return {};
-        }
-        if (key.mods == 0 || key.mods == MOD_SHIFT) doc_.moveCursor(dRows, dCols);
-        return {};
-    }
-    int glyphIndex = setGlyphKey(key);
-    if (glyphIndex >= 0) {
-        doc_.brush = doc_.setGlyph(glyphIndex);
-        doc_.write(doc_.brush);
-        return {};
-    }
-    if (key.code == K::Char && key.mods == 0) {
-        if (doc_.halfBlock && key.ch == ' ') {
-            doc_.paintPixel(doc_.row * 2 + (doc_.lower ? 1 : 0), doc_.col);
-            message_ = doc_.halfBlockNote;
-        } else if (key.glyph < 0) {
-            message_ = "no CP437 glyph for that character";
-        } else {
-            doc_.write(uint8_t(key.glyph));
-        }
-        return {};
-    }
-    if (key.code == K::Char && key.mods == MOD_CTRL) {
-        switch (key.ch) {
-        case 'z':
-            if (!doc_.undo()) message_ = "nothing to undo";
-            return {};
-        case 'y':
-            if (!doc_.redo()) message_ = "nothing to redo";
-            return {};
-        case 's': return save();
-        case 'q': return leave();
-        default: break;
-        }
-    }
-    if (key.code == K::Char && key.mods == MOD_ALT) {
-        switch (key.ch) {
-        case ',': doc_.stepGlyphSet(-1); return {};
-        case '.': doc_.stepGlyphSet(+1); return {};
-        case 'g':
-            mode_ = EditorMode::GlyphPicker;
-            pickerChoice_ = doc_.brush;
-            return {};
-        case 'a':
-            mode_ = EditorMode::ColourPicker;
-            pickerChoice_ = doc_.fg * 8 + doc_.bg;
-            return {};
-        case 'u': doc_.pickUp(); return {};
-        case 'b': doc_.startSelection(); return {};
-        case 'v':
-            if (!doc_.floatClipboard()) message_ = "nothing copied yet";
-            return {};
-        case 'h':
-            doc_.toggleHalfBlock();
-            message_ = doc_.halfBlock ? "half-block mode: Space paints" : "half-block mode off";
-            return {};
-        case 's': return saveAs();
-        default: break;
-        }
-    }
-    if (key.mods == 0) {
-        switch (key.code) {
-        case K::Home: doc_.home(); return {};
-        case K::End: doc_.end(); return {};
-        case K::Enter: doc_.newline(); return {};
-        case K::Insert: doc_.insertMode = !doc_.insertMode; return {};
-        case K::Backspace: doc_.backspace(); return {};
-        case K::Delete: doc_.deleteCell(); return {};
-        case K::Escape: return leave();
-        default: break;
-        }
-    }
-    return timelineKey(*this, doc_, key).value_or(Request{});
+EditorKeyMode Controller::keyMode() const {
+    if (mode_ == EditorMode::GlyphPicker || mode_ == EditorMode::ColourPicker) return EditorKeyMode::Picker;
+    if (mode_ == EditorMode::Question || timeline.dialog == TimelineView::Dialog::DeleteFrame ||
+        timeline.dialog == TimelineView::Dialog::FlipbookReplace)
+        return EditorKeyMode::Question;
+    if (timeline.dialog != TimelineView::Dialog::None || (timeline.panelOpen && timeline.panel.form))
+        return EditorKeyMode::Form;
+    if (timeline.panelOpen) return EditorKeyMode::Timeline;
+    if (doc_.floating) return EditorKeyMode::Floating;
+    if (doc_.selecting()) return EditorKeyMode::Block;
+    return EditorKeyMode::Canvas;
 }
 
-Request Controller::blockKey(const EditorKey& key) {
+Request Controller::canvasKey(const Key& key) {
+    const KeyBinding<CanvasAction>* row = findBinding(canvasKeys(), key);
+    if (!row) {
+        if (key.code == K::Char && key.mods == 0) {
+            if (doc_.halfBlock && key.ch == ' ') {
+                doc_.paintPixel(doc_.row * 2 + (doc_.lower ? 1 : 0), doc_.col);
+                message_ = doc_.halfBlockNote;
+            } else if (key.glyph < 0) {
+                message_ = "no CP437 glyph for that character";
+            } else {
+                doc_.write(uint8_t(key.glyph));
+            }
+            return {};
+        }
+        return timelineKey(*this, doc_, key).value_or(Request{});
+    }
+    using A = CanvasAction;
+    int dRows = 0, dCols = 0;
+    arrowStep(key, dRows, dCols);
+    switch (row->action) {
+    case A::Move: doc_.moveCursor(dRows, dCols); break;
+    case A::Select:
+        doc_.startSelection();
+        extend(key);
+        break;
+    case A::RowStart: doc_.home(); break;
+    case A::RowEnd: doc_.end(); break;
+    case A::Newline: doc_.newline(); break;
+    case A::ToggleInsert: doc_.insertMode = !doc_.insertMode; break;
+    case A::Backspace: doc_.backspace(); break;
+    case A::Delete: doc_.deleteCell(); break;
+    case A::SetGlyph:
+        doc_.brush = doc_.setGlyph(setGlyphKey(key));
+        doc_.write(doc_.brush);
+        break;
+    case A::PrevSet: doc_.stepGlyphSet(-1); break;
+    case A::NextSet: doc_.stepGlyphSet(+1); break;
+    case A::GlyphPicker:
+        mode_ = EditorMode::GlyphPicker;
+        pickerChoice_ = doc_.brush;
+        break;
+    case A::ColourPicker:
+        mode_ = EditorMode::ColourPicker;
+        pickerChoice_ = doc_.fg * 8 + doc_.bg;
+        break;
+    case A::ForegroundUp: doc_.stepForeground(1); break;
+    case A::ForegroundDown: doc_.stepForeground(-1); break;
+    case A::BackgroundNext: doc_.stepBackground(1); break;
+    case A::BackgroundPrev: doc_.stepBackground(-1); break;
+    case A::PickUp: doc_.pickUp(); break;
+    case A::Paste:
+        if (!doc_.floatClipboard()) message_ = "nothing copied yet";
+        break;
+    case A::HalfBlock:
+        doc_.toggleHalfBlock();
+        message_ = doc_.halfBlock ? "half-block mode: Space paints" : "half-block mode off";
+        break;
+    case A::Undo:
+        if (!doc_.undo()) message_ = "nothing to undo";
+        break;
+    case A::Redo:
+        if (!doc_.redo()) message_ = "nothing to redo";
+        break;
+    case A::Save: return save();
+    case A::SaveAs: return saveAs();
+    case A::Leave: return leave();
+    }
+    return {};
+}
+
+void Controller::extend(const Key& key) {
     int dRows = 0, dCols = 0;
     if (arrowStep(key, dRows, dCols)) {
-        if (key.mods == 0 || key.mods == MOD_SHIFT) doc_.moveCursor(dRows, dCols);
-        return {};
+        doc_.moveCursor(dRows, dCols);
+        return;
     }
-    if (key.is(K::Escape)) {
-        doc_.cancelSelection();
-        return {};
-    }
-    if (key.is(K::Delete)) {
-        doc_.eraseSelection();
-        return {};
-    }
-    if (key.code != K::Char || key.mods != 0) return {};
-    switch (key.ch) {
-    case 'c': doc_.copySelection(); break;
-    case 'm': doc_.moveSelection(); break;
-    case 'f': doc_.fillSelection(); break;
-    case 'e': doc_.eraseSelection(); break;
-    case 'x': doc_.flipSelection(true); break;
-    case 'y': doc_.flipSelection(false); break;
+    switch (key.code) {
+    case K::Home: doc_.home(); break;
+    case K::End: doc_.end(); break;
+    case K::PageUp: doc_.moveCursor(-SCREEN_ROWS * (doc_.halfBlock ? 2 : 1), 0); break;
+    case K::PageDown: doc_.moveCursor(SCREEN_ROWS * (doc_.halfBlock ? 2 : 1), 0); break;
     default: break;
     }
-    return {};
 }
 
-Request Controller::floatingKey(const EditorKey& key) {
-    int dRows = 0, dCols = 0;
-    if (arrowStep(key, dRows, dCols)) {
-        doc_.moveFloating(dRows, dCols);
-        return {};
+Request Controller::blockKey(const Key& key) {
+    const KeyBinding<BlockAction>* row = findBinding(blockKeys(), key);
+    if (!row) return {};
+    using A = BlockAction;
+    switch (row->action) {
+    case A::Extend: extend(key); break;
+    case A::Float: doc_.copySelection(); break;
+    case A::Copy:
+        doc_.copyToClipboard();
+        message_ = "copied: Ctrl+V pastes";
+        break;
+    case A::Cut:
+        doc_.cutToClipboard();
+        message_ = "cut: Ctrl+V pastes";
+        break;
+    case A::Paste:
+        if (!doc_.floatClipboard()) message_ = "nothing copied yet";
+        break;
+    case A::Move: doc_.moveSelection(); break;
+    case A::Fill: doc_.fillSelection(); break;
+    case A::Erase: doc_.eraseSelection(); break;
+    case A::FlipLeftRight: doc_.flipSelection(true); break;
+    case A::FlipTopBottom: doc_.flipSelection(false); break;
+    case A::Cancel: doc_.cancelSelection(); break;
     }
-    if (key.is(K::Enter))
-        doc_.stampFloating();
-    else if (key.is(K::Escape))
-        doc_.dropFloating();
-    else if (key.isChar('t'))
-        doc_.floating->transparent = !doc_.floating->transparent;
     return {};
 }
 
-Request Controller::mouse(const EditorKey& key) {
+Request Controller::floatingKey(const Key& key) {
+    const KeyBinding<FloatingAction>* row = findBinding(floatingKeys(), key);
+    if (!row) return {};
+    int dRows = 0, dCols = 0;
+    switch (row->action) {
+    case FloatingAction::Move:
+        arrowStep(key, dRows, dCols);
+        doc_.moveFloating(dRows, dCols);
+        break;
+    case FloatingAction::Transparent: doc_.floating->transparent = !doc_.floating->transparent; break;
+    case FloatingAction::Stamp: doc_.stampFloating(); break;
+    case FloatingAction::PutBack: doc_.putBackFloating(); break;
+    }
+    return {};
+}
+
+Request Controller::mouse(const Key& key) {
     const MouseReport& m = key.mouse;
     bool inside = m.row >= 0 && m.row < SCREEN_ROWS && m.col >= 0 && m.col < SCREEN_COLS;
     bool selecting = doc_.selecting() || (key.mods & MOD_SHIFT);
@@ -228,10 +261,14 @@ Request Controller::mouse(const EditorKey& key) {
     return {};
 }
 
-Request Controller::pickerKey(const EditorKey& key) {
-    int dRows = 0, dCols = 0;
+Request Controller::pickerKey(const Key& key) {
+    const KeyBinding<PickerAction>* row = findBinding(pickerKeys(), key);
+    if (!row) return {};
     bool glyphs = mode_ == EditorMode::GlyphPicker;
-    if (arrowStep(key, dRows, dCols) && key.mods == 0) {
+    int dRows = 0, dCols = 0;
+    switch (row->action) {
+    case PickerAction::Move:
+        arrowStep(key, dRows, dCols);
         if (glyphs) {
             int r = (pickerChoice_ / 16 + dRows + 16) % 16, c = (pickerChoice_ % 16 + dCols + 16) % 16;
             pickerChoice_ = r * 16 + c;
@@ -240,13 +277,9 @@ Request Controller::pickerKey(const EditorKey& key) {
             int f = (pickerChoice_ / 8 + dCols + 16) % 16, b = (pickerChoice_ % 8 + dRows + 8) % 8;
             pickerChoice_ = f * 8 + b;
         }
-        return {};
-    }
-    if (key.is(K::Escape)) {
-        mode_ = EditorMode::Canvas;
-        return {};
-    }
-    if (key.is(K::Enter)) {
+        break;
+    case PickerAction::Cancel: mode_ = EditorMode::Canvas; break;
+    case PickerAction::Take:
         mode_ = EditorMode::Canvas;
         if (glyphs) {
             doc_.brush = uint8_t(pickerChoice_);
@@ -255,29 +288,31 @@ Request Controller::pickerKey(const EditorKey& key) {
             doc_.fg = uint8_t(pickerChoice_ / 8);
             doc_.bg = uint8_t(pickerChoice_ % 8);
         }
+        break;
     }
     return {};
 }
 
-void Controller::ask(std::string question, bool overwrite) {
+void Controller::ask(std::string question, bool overwrite, std::string name) {
     mode_ = EditorMode::Question;
     question_ = std::move(question);
+    questionName_ = std::move(name);
     overwriteQuestion_ = overwrite;
 }
 
-Request Controller::questionKey(const EditorKey& key) {
-    bool yes = key.isChar('y') || key.isChar('Y');
-    bool no = key.isChar('n') || key.isChar('N');
-    if (!yes && !no && !key.is(K::Escape)) return {};
+Request Controller::questionKey(const Key& key) {
+    const KeyBinding<QuestionAction>* row = findBinding(questionKeys(), key);
+    if (!row) return {};
+    bool yes = row->action == QuestionAction::Yes, no = row->action == QuestionAction::No;
     mode_ = EditorMode::Canvas;
     question_.clear();
     if (overwriteQuestion_) {
-        if (yes) return Request{Request::Kind::Save, pendingName_};
+        if (yes) return Request{artQuestion_ ? Request::Kind::SaveArt : Request::Kind::Save, pendingName_};
         leaveAfterSave_ = false;
         message_ = "not saved";
         return {};
     }
-    if (key.is(K::Escape)) return {};
+    if (!yes && !no) return {};
     if (no) return Request{Request::Kind::Leave, ""};
     leaveAfterSave_ = true;
     return save();
@@ -297,9 +332,18 @@ Request Controller::named(const std::optional<std::string>& name) {
         return {};
     }
     pendingName_ = *name;
+    artQuestion_ = isAnsiArtName(*name);
+    if (artQuestion_) {
+        // A movie's one frame, not the movie: said before anything is written.
+        std::string question = *name;
+        question += exists_ && exists_(*name) ? " exists: write over it with" : ": write";
+        question += " the current frame only, as ANSI art? (y/n)";
+        ask(std::move(question), true, *name);
+        return {};
+    }
     bool same = doc_.pathWritable && *name == doc_.path;
     if (!same && exists_ && exists_(*name)) {
-        ask(*name + " exists: write over it? (y/n)", true);
+        ask(*name + " exists: write over it? (y/n)", true, *name);
         return {};
     }
     return Request{Request::Kind::Save, *name};
@@ -309,22 +353,41 @@ Request Controller::saved(const std::string& name, bool ok, const std::string& w
     if (!ok) {
         leaveAfterSave_ = false;
         message_ = "not saved: " + why;
+        messageName_ = name;
         return {};
     }
     doc_.path = name;
     doc_.pathWritable = true;
     doc_.markSaved();
     message_ = "saved " + name;
+    messageName_ = name;
     if (leaveAfterSave_) return Request{Request::Kind::Leave, ""};
+    return {};
+}
+
+Request Controller::savedArt(const std::string& name, bool ok, const std::string& why,
+                             const std::vector<std::string>& warnings) {
+    leaveAfterSave_ = false;
+    messageName_ = name;
+    if (!ok) {
+        message_ = "not saved: " + why;
+        return {};
+    }
+    message_ = "frame " + std::to_string(doc_.frame + 1) + " written to " + name + " as ANSI art";
+    for (const std::string& w : warnings) {
+        message_ += "; ";
+        message_ += w;
+    }
     return {};
 }
 
 Request Controller::leave() {
     if (!doc_.modified()) return Request{Request::Kind::Leave, ""};
     // Appended piece by piece: GCC 12 misreads a + b + c as overlapping copies.
+    std::string name = doc_.path.empty() ? proposedName(doc_.path) : doc_.path;
     std::string question = "Save changes to ";
-    question += doc_.path.empty() ? proposedName(doc_.path) : doc_.path;
+    question += name;
     question += "? (y/n, Esc stays)";
-    ask(std::move(question), false);
+    ask(std::move(question), false, std::move(name));
     return {};
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "screen/cp437.h"
+
 namespace {
 
 constexpr std::array<std::array<uint8_t, GLYPH_SET_SIZE>, 12> GLYPH_SETS{{
@@ -89,9 +91,14 @@ MovieData Document::blankMovie() {
     return m;
 }
 
-Document::Document(MovieData data) : movie(std::move(data)) {
+Document::Document(MovieData data) : movie(std::move(data)), savedMovie_(movie) {
     if (movie.frames.empty()) movie.frames = blankMovie().frames;
     movie.frameCount = int32_t(movie.frames.size());
+}
+
+void Document::markSaved() {
+    savedState_ = history.state();
+    savedMovie_ = movie;
 }
 
 Cell Document::brushCell(uint8_t glyph) const {
@@ -258,6 +265,20 @@ void Document::moveSelection() {
     // The erase and the stamp that ends the move are one step.
     floating = FloatingBlock{*clipboard, r.top, r.left, false};
     floatingOpen_ = true;
+    movedFromRow_ = r.top;
+    movedFromCol_ = r.left;
+}
+
+void Document::copyToClipboard() {
+    if (!anchor) return;
+    clipboard = cut(current(), selection());
+    anchor.reset();
+}
+
+void Document::cutToClipboard() {
+    if (!anchor) return;
+    clipboard = cut(current(), selection());
+    eraseSelection();
 }
 
 void Document::fillSelection() {
@@ -289,7 +310,9 @@ void Document::flipSelection(bool horizontal) {
         for (int x = 0; x < b.cols; ++x) {
             int sy = horizontal ? y : b.rows - 1 - y;
             int sx = horizontal ? b.cols - 1 - x : x;
-            setCell(frame, r.top + y, r.left + x, b.at(sy, sx));
+            Cell c = b.at(sy, sx);
+            c.ch = mirroredGlyph(c.ch, horizontal);
+            setCell(frame, r.top + y, r.left + x, c);
         }
     endStep();
     anchor.reset();
@@ -327,6 +350,18 @@ void Document::dropFloating() {
         endStep();
         floatingOpen_ = false;
     }
+}
+
+void Document::putBackFloating() {
+    if (!floatingOpen_) {
+        dropFloating();
+        return;
+    }
+    floating.reset();
+    floatingOpen_ = false;
+    history.abandon(*this);
+    row = movedFromRow_;
+    col = movedFromCol_;
 }
 
 bool Document::floatClipboard() {

@@ -98,7 +98,11 @@ class Document {
 
     // Unsaved changes: the history is not where the last save left it.
     bool modified() const { return history.state() != savedState_; }
-    void markSaved() { savedState_ = history.state(); }
+    // Notes the movie as saved: what discardUnsaved() goes back to.
+    void markSaved();
+    // The movie as last saved, or as given when never saved: what is left
+    // once unsaved changes are thrown away.
+    const MovieData& savedMovie() const { return savedMovie_; }
 
     // One undo step around several calls (opens nest).
     void beginStep();
@@ -149,6 +153,10 @@ class Document {
     // left-right (`horizontal`) or top-bottom.
     void copySelection();
     void moveSelection();
+    // Copies the selection to the clipboard, or copies it there and erases
+    // it (one undo step), ending the selection; nothing floats.
+    void copyToClipboard();
+    void cutToClipboard();
     void fillSelection();
     void eraseSelection();
     void flipSelection(bool horizontal);
@@ -158,6 +166,9 @@ class Document {
     void stampFloating();
     // Drops the floating block; a moved block's erase stays.
     void dropFloating();
+    // Drops the floating block; a moved block goes back where it was, as
+    // if it had never moved (no undo step), the cursor with it.
+    void putBackFloating();
     bool floatClipboard();
 
     // Half-block mode: the frame as 80 x 50 pixels.
@@ -182,7 +193,9 @@ class Document {
     Cell blank() const;
 
     uint32_t savedState_ = 0;
+    MovieData savedMovie_;
     // A moved block floats inside the step that erased its cells.
     bool floatingOpen_ = false;
+    int movedFromRow_ = 0, movedFromCol_ = 0;   // where a moved block was lifted from
     std::optional<std::pair<int, int>> stroke_; // the last point drawn
 };

@@ -8,9 +8,11 @@
 #include "editor/controller.h"
 #include "editor/editor_view.h"
 #include "editor/files.h"
+#include "import/ansi_writer.h"
+#include "import/sauce.h"
+#include "platform/file.h"
 #include "platform/safe_text.h"
 #include "platform/signals.h"
-#include "screen/editor_keys.h"
 #include "screen/editor_terminal.h"
 #include "screen/layout.h"
 #include "screen/terminal.h"
@@ -34,8 +36,7 @@ struct EditorModes {
 class EditorSession {
   public:
     EditorSession(Document& doc, const EditorHooks& hooks)
-        : doc_(doc), hooks_(hooks), controller_(doc, fileExists),
-          decoder_(readEditorInput, escapeDelayMs(std::getenv("ESCDELAY"))) {}
+        : doc_(doc), hooks_(hooks), controller_(doc, fileExists) {}
 
     void run() {
         setLinesBelow({});
@@ -44,13 +45,17 @@ class EditorSession {
         forgetFlushedScreen();
         draw();
         while (!stopSignal()) {
-            EditorKey key = decoder_.read(WAIT_MS);
-            if (key.code == EditorKeyCode::None) continue;
+            Key key = readKeyWithin(WAIT_MS);
+            if (key.code == KeyCode::None) {
+                // Back from a suspend, curses has blanked the terminal.
+                if (resumePending()) draw();
+                continue;
+            }
             bool leave = act(key);
             // Whatever else is ready (a drag's reports, pasted text) before drawing.
             while (!leave && !stopSignal()) {
-                EditorKey more = decoder_.read(0);
-                if (more.code == EditorKeyCode::None) break;
+                Key more = readKey();
+                if (more.code == KeyCode::None) break;
                 leave = act(more);
             }
             if (leave || stopSignal()) break;
@@ -61,12 +66,12 @@ class EditorSession {
 
   private:
     // Acts on one key; true when the editor is to be left.
-    bool act(EditorKey key) {
-        if (key.code == EditorKeyCode::Resize) {
+    bool act(Key key) {
+        if (key.code == KeyCode::Resize) {
             forgetFlushedScreen();
             return false;
         }
-        if (key.code == EditorKeyCode::Mouse) toFrame(key.mouse);
+        if (key.code == KeyCode::Mouse) toFrame(key.mouse);
         Request r = controller_.handle(key);
         for (int guard = 0; guard < 4 && r.kind != Request::Kind::None; ++guard) {
             switch (r.kind) {
@@ -74,6 +79,16 @@ class EditorSession {
                 std::string why;
                 bool ok = saveMovie(doc_.movie, r.name, why);
                 r = controller_.saved(r.name, ok, why);
+                break;
+            }
+            case Request::Kind::SaveArt: {
+                std::string why;
+                std::vector<std::string> warnings;
+                const MovieData& movie = doc_.movie;
+                std::string art = ansArtFile(doc_.current(), clampedArea(movie.width, movie.height),
+                                             artCredits(movie), sauceDateToday(), warnings);
+                bool ok = writeFileAtomically(r.name, art, &why);
+                r = controller_.savedArt(r.name, ok, why, warnings);
                 break;
             }
             case Request::Kind::AskName: {
@@ -120,7 +135,7 @@ class EditorSession {
         composeEditor(doc_, controller_, canvasRows(timeline, terminalRows()), terminalCols(), screen_,
                       canvas_, row, col);
         bool hide = overlayTimeline(timeline, doc_, terminalRows(), terminalCols(), canvas_);
-        bool question = controller_.mode() == EditorMode::Question;
+        bool question = controller_.mode() == EditorMode::Question || controller_.helpShown();
         if (question || hide || !showTextCursorAt(row, col)) hideTextCursor();
         presentCanvas(canvas_);
     }
@@ -128,7 +143,6 @@ class EditorSession {
     Document& doc_;
     const EditorHooks& hooks_;
     Controller controller_;
-    EditorKeyDecoder decoder_;
     Frame screen_{};
     Canvas canvas_;
 };

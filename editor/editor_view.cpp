@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwchar>
 
 #include "screen/cp437.h"
+#include "screen/fit_text.h"
 #include "screen/layout.h"
 
 namespace {
@@ -12,6 +12,7 @@ namespace {
 constexpr int GLYPH_BOX_TOP = 3, GLYPH_BOX_LEFT = 31;   // 18 x 18: 16 x 16 glyphs in a border
 constexpr int COLOUR_BOX_TOP = 7, COLOUR_BOX_LEFT = 15; // 10 x 50: 8 rows of 16 colours, 3 cells each
 constexpr Cell BOX{' ', 7, 1, 1};
+constexpr Cell MOVIE_BORDER{'+', 0, 0, 1};
 
 void put(Frame& f, int r, int c, const Cell& cell) {
     if (r >= 0 && r < SCREEN_ROWS && c >= 0 && c < SCREEN_COLS) f.at(r, c) = cell;
@@ -43,40 +44,60 @@ void drawBox(Frame& f, int top, int left, int rows, int cols, const std::string&
     putText(f, top, left + 2, title, BOX);
 }
 
-Cell swapped(const Cell& c) { return Cell{c.ch, uint8_t(c.bg & 7), uint8_t(c.fg & 7), 0}; }
+// The help of the current mode over the whole screen: its lines in two
+// columns, each line's keys, then what they do, cut to the column.
+void drawHelp(Frame& f, const EditorHelp& help) {
+    drawBox(f, 0, 0, SCREEN_ROWS, SCREEN_COLS, " " + help.title + " ");
+    constexpr int ROWS = SCREEN_ROWS - 2, COL_WIDTH = (SCREEN_COLS - 6) / 2, KEYS_WIDTH = 16;
+    Cell keys = BOX, text = BOX;
+    text.bright = 0;
+    for (size_t i = 0; i < help.lines.size() && i < size_t(2 * ROWS); ++i) {
+        int row = 1 + int(i) % ROWS, col = 2 + int(i) / ROWS * (COL_WIDTH + 2);
+        const HelpLine& line = help.lines[i];
+        std::string k = line.keys.substr(0, size_t(COL_WIDTH));
+        putText(f, row, col, k, keys);
+        int at = std::max(KEYS_WIDTH, int(k.size()) + 1);
+        if (at < COL_WIDTH) putText(f, row, col + at, line.help.substr(0, size_t(COL_WIDTH - at)), text);
+    }
+}
 
 Cell swatch(uint8_t colour) {
     return Cell{219, uint8_t(colour & 7), EDITOR_LINE_CELL.bg, uint8_t(colour >= 8)};
 }
 
+// Whether the cell is outside the movie's area (its width and height).
+bool outsideMovie(const MovieData& movie, int row, int col) {
+    return uint32_t(col) >= movie.width || uint32_t(row) >= movie.height;
+}
+
+// Shows only the movie's area of `f`, as the viewer does: a "+" border in
+// dark grey along its right and bottom edges, blank beyond.
+void showMovieArea(Frame& f, const MovieData& movie) {
+    for (int r = 0; r < SCREEN_ROWS; ++r)
+        for (int c = 0; c < SCREEN_COLS; ++c) {
+            if (!outsideMovie(movie, r, c)) continue;
+            bool border = uint32_t(c) <= movie.width && uint32_t(r) <= movie.height;
+            f.at(r, c) = border ? MOVIE_BORDER : Cell{' ', 7, 0, 0};
+        }
+}
+
 } // namespace
 
-std::string editorText(const std::string& text) {
-    std::string out;
-    std::mbstate_t state{};
-    for (size_t i = 0; i < text.size();) {
-        wchar_t wc = 0;
-        size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        if (n == 0) n = 1;
-        if (n == size_t(-1) || n == size_t(-2)) {
-            out += '?';
-            state = {};
-            ++i;
-            continue;
-        }
-        int b = wc >= 0x20 && wc != 0x7F ? cp437FromUnicode(char32_t(wc)) : -1;
-        out += b >= 0x20 ? char(b) : '?';
-        i += n;
-    }
-    return out;
+Cell highlighted(const Cell& c) {
+    uint8_t fg = c.fg & 7, bg = c.bg & 7, bright = c.bright ? 1 : 0;
+    if (fg != bg) return Cell{c.ch, bg, fg, bright};
+    return Cell{c.ch, fg, uint8_t(7 - bg), bright};
 }
+
+std::string editorText(const std::string& text) { return cp437FromLocaleText(text); }
 
 void drawEditorScreen(const Document& doc, const Controller& controller, Frame& screen) {
     screen = canvasFrame(controller.timeline, doc);
+    showMovieArea(screen, doc.movie);
     if (doc.selecting()) {
         Rect r = doc.selection();
         for (int y = r.top; y <= r.bottom; ++y)
-            for (int x = r.left; x <= r.right; ++x) screen.at(y, x) = swapped(screen.at(y, x));
+            for (int x = r.left; x <= r.right; ++x) screen.at(y, x) = highlighted(screen.at(y, x));
     }
     if (doc.floating) {
         const FloatingBlock& f = *doc.floating;
@@ -114,6 +135,7 @@ void drawEditorScreen(const Document& doc, const Controller& controller, Frame& 
                 put(screen, r, x + 2, c);
             }
     }
+    if (controller.helpShown()) drawHelp(screen, editorHelp(controller.keyMode()));
 }
 
 std::vector<Cell> editorLine(const Document& doc, const Controller& controller, int width) {
@@ -128,11 +150,15 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
     auto cell = [&](const Cell& c) {
         if (at < line.size()) line[at++] = c;
     };
-    if (controller.mode() == EditorMode::Question) {
+    // A message or question in the rest of the line, its name giving way first.
+    auto fitted = [&](const std::string& message, const std::string& name) {
         text(" ");
-        text(editorText(controller.question()));
+        text(fitAround(editorText(message), editorText(name), line.size() - at));
+        line.resize(std::max(at, std::min(line.size(), size_t(SCREEN_COLS))));
         return line;
-    }
+    };
+    if (controller.mode() == EditorMode::Question)
+        return fitted(controller.question(), controller.questionName());
     char buf[64];
     std::snprintf(buf, sizeof buf, "%c%3d,%-2d%s ", doc.modified() ? '*' : ' ', doc.col + 1, doc.row + 1,
                   doc.halfBlock ? (doc.lower ? "v" : "^") : " ");
@@ -141,21 +167,27 @@ std::vector<Cell> editorLine(const Document& doc, const Controller& controller, 
     cell(swatch(doc.bg));
     std::snprintf(buf, sizeof buf, " %2d/%d ", doc.fg, doc.bg);
     text(buf);
-    if (!controller.message().empty()) {
-        text(" ");
-        text(editorText(controller.message()));
-        return line;
-    }
+    // The brush: the glyph and colours the mouse and Space draw.
+    cell(doc.brushCell(doc.brush));
+    text(" ");
+    if (!controller.message().empty()) return fitted(controller.message(), controller.messageName());
     std::snprintf(buf, sizeof buf, " %2d ", doc.glyphSetIndex + 1);
     text(buf);
     for (uint8_t g : glyphSet(doc.glyphSetIndex)) text(std::string(1, char(g)));
     std::snprintf(buf, sizeof buf, "  %s%s  frame %d of %d", doc.insertMode ? "ins" : "ovr",
                   doc.halfBlock ? " half" : "", doc.frame + 1, doc.frameCount());
     text(buf);
+    if (outsideMovie(doc.movie, doc.row, doc.col)) {
+        std::snprintf(buf, sizeof buf, "  outside %u x %u", unsigned(doc.movie.width),
+                      unsigned(doc.movie.height));
+        text(buf);
+    }
+    text("  " + keyLabel(EDITOR_HELP_KEY) + " keys");
     if (doc.selecting())
         text("  block: c m f e x y, Esc");
     else if (doc.floating)
         text(doc.floating->transparent ? "  Enter stamps (t: opaque)" : "  Enter stamps (t: clear)");
+    line.resize(std::min(line.size(), size_t(SCREEN_COLS)));
     return line;
 }
 
@@ -198,6 +230,6 @@ void composeEditor(const Document& doc, const Controller& controller, int termRo
         lineRow = cursorTerm == bottom ? top : bottom;
     }
     int left = out.cols >= SCREEN_COLS ? w.termLeft : 0;
-    std::vector<Cell> line = editorLine(doc, controller, std::min(SCREEN_COLS, out.cols - left));
+    std::vector<Cell> line = editorLine(doc, controller, out.cols - left);
     for (size_t c = 0; c < line.size(); ++c) out.at(lineRow, left + int(c)) = line[c];
 }

@@ -8,6 +8,7 @@
 
 #include "editor/controller.h"
 #include "editor/document.h"
+#include "import/input.h"
 #include "import/recognise.h"
 #include "movie/writer.h"
 #include "platform/file.h"
@@ -31,7 +32,7 @@ bool writeNew(const std::string& name, const std::string& bytes) {
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (durabilityCalls.fsync(fd) != 0 || ::close(fd) != 0) {
         int err = errno;
         ::unlink(name.c_str());
         errno = err;
@@ -69,6 +70,24 @@ bool openForEditing(const std::string& path, const ImportSettings& settings, Edi
     out.writable = recognition.kind == SourceKind::Movie;
     out.created = false;
     return true;
+}
+
+EditorName editorNameFor(const std::string& source) {
+    if (source == STDIN_NAME) return {"", false};
+    std::string archive, entry;
+    struct stat st {};
+    if (::stat(source.c_str(), &st) == 0 || !splitArchivePath(source, archive, entry)) return {source, true};
+    size_t folderEnd = archive.rfind('/');
+    std::string folder = folderEnd == std::string::npos ? "" : archive.substr(0, folderEnd + 1);
+    size_t entryBase = entry.rfind('/');
+    std::string base = entryBase == std::string::npos ? entry : entry.substr(entryBase + 1);
+    return {base.empty() ? "" : folder + base, false};
+}
+
+void setDocumentSource(Document& doc, const std::string& source, bool movie) {
+    EditorName name = editorNameFor(source);
+    doc.path = name.path;
+    doc.pathWritable = name.own && movie;
 }
 
 bool saveMovie(const MovieData& movie, const std::string& path, std::string& why) {

@@ -7,6 +7,8 @@
 #include "import/source.h"
 #include "movie/reader.h"
 
+class Document;
+
 // What opening a file for editing gave.
 struct EditorOpen {
     MovieData movie;
@@ -21,6 +23,21 @@ struct EditorOpen {
 // False with `why` ("NAME: REASON") when the file exists but does not open.
 bool openForEditing(const std::string& path, const ImportSettings& settings, EditorOpen& out,
                     std::string& why);
+
+// The name the editor knows the source `source` by. `own`: the source's
+// own file, `source` itself. Otherwise a name a save can propose: for an
+// archive's entry ("ARCHIVE/ENTRY") the entry's own name in the archive's
+// folder, and "" (a new movie's name, in the current folder) for standard
+// input; such a name is never the source, so never written over unasked.
+struct EditorName {
+    std::string path;
+    bool own = false;
+};
+EditorName editorNameFor(const std::string& source);
+// Gives `doc` the name the editor knows `source` by, and lets Ctrl+S write
+// there without asking only when that is the source's own file and `movie`
+// (a movie file, or a new one): art, recordings and descriptions never.
+void setDocumentSource(Document& doc, const std::string& source, bool movie);
 
 // Writes `movie` to `path` through a temporary file, synced and renamed
 // into place (the file's mode kept, the umask honoured). False with `why`.

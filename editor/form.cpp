@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "screen/fit_text.h"
+
 namespace {
 
 constexpr Cell FORM_COLOURS{' ', 7, 1, 1};
@@ -75,6 +77,10 @@ int drawForm(const Form& form, Canvas& canvas, int row) {
         if (i == form.focus) cursor = f.kind == FormField::Kind::Check ? col : end;
         col = putCanvasText(canvas, row, end, std::string(room - shown.size(), ' '), style);
     }
-    if (!form.error.empty()) putCanvasText(canvas, row, col + 1, form.error, ERROR_COLOURS);
+    if (!form.error.empty()) {
+        // The error shows whole where the row has room for it, over the fields if need be.
+        std::string error = fitAround(form.error, "", size_t(canvas.cols));
+        putCanvasText(canvas, row, std::min(col + 1, canvas.cols - int(error.size())), error, ERROR_COLOURS);
+    }
     return std::min(cursor, std::max(canvas.cols - 1, 0));
 }

@@ -38,6 +38,7 @@ struct Form {
 int putCanvasText(Canvas& canvas, int row, int col, const std::string& text, const Cell& style);
 
 // Draws `form` on canvas row `row`: the title, each field as "label [text]"
-// (the focused one highlighted), then the error. Returns the column of the
+// (the focused one highlighted), then the error, which ends at the row's
+// right edge over the fields when it does not fit after them. Returns the column of the
 // focused field's text end, for the cursor.
 int drawForm(const Form& form, Canvas& canvas, int row);

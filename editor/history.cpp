@@ -78,6 +78,13 @@ void History::close(const Place& after) {
     open_ = Step{};
 }
 
+void History::abandon(Document& doc) {
+    if (depth_ == 0) return;
+    depth_ = 0;
+    if (open_.change) open_.change->undo(doc);
+    open_ = Step{};
+}
+
 bool History::undo(Document& doc, Place& shown) {
     if (depth_ > 0) {
         depth_ = 1;

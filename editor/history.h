@@ -45,6 +45,9 @@ class History {
     // dropped; one with changes drops the redo list.
     void close(const Place& after);
     bool isOpen() const { return depth_ > 0; }
+    // Undoes the open step's changes and forgets the step, as if it had
+    // never been opened; the undo and redo lists stay as they were.
+    void abandon(Document& doc);
 
     // Undoes the last step (closing any open one) and returns the place to
     // show: where that step started. False when there is nothing to undo.

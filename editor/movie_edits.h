@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/frames.h"
+#include "movie/cut.h"
 #include "movie/reader.h"
 
 class MovieEdit {
@@ -128,4 +129,19 @@ class ValuesChanged final : public MovieEdit {
     }
     uint32_t width_, height_; // the values not in the movie now
     StringTable table1_;
+};
+
+// Ticks cut out of the timeline as `cmvtool cut` cuts them: the cues and
+// string table 1 swapped for the plan's, the frames no cue shows any more
+// taken out and the plan's frames added after the rest.
+class RangeCut final : public MovieEdit {
+  public:
+    explicit RangeCut(CutPlan plan) : plan_(std::move(plan)) {}
+    void apply(MovieData& movie) override;
+    void revert(MovieData& movie) override;
+    size_t bytes() const override;
+
+  private:
+    CutPlan plan_; // its cues and table are those not in the movie now
+    std::vector<std::pair<size_t, Frame>> removed_;
 };

@@ -21,24 +21,57 @@ std::string plural(size_t n, const char* word) {
 }
 
 // The byte a form takes from a key: its CP437 glyph, or none.
-int typedByte(const EditorKey& key) {
-    if (key.code != EditorKeyCode::Char || (key.mods & (MOD_CTRL | MOD_ALT))) return -1;
+int typedByte(const Key& key) {
+    if (key.code != KeyCode::Char || (key.mods & (MOD_CTRL | MOD_ALT))) return -1;
     return key.glyph;
 }
 
-// Keys common to every form: false when the key is not one of them.
-bool formKey(Form& form, const EditorKey& key) {
-    switch (key.code) {
-    case EditorKeyCode::Backspace: form.erase(); return true;
-    case EditorKeyCode::Tab: form.step(key.mods & MOD_SHIFT ? -1 : 1); return true;
-    case EditorKeyCode::Right: form.step(1); return true;
-    case EditorKeyCode::Left: form.step(-1); return true;
-    default: break;
+// A form's key: its action (Apply and Cancel are the caller's), or a typed
+// glyph; nothing for any other key.
+std::optional<FormAction> formKey(Form& form, const Key& key) {
+    const KeyBinding<FormAction>* row = findBinding(formKeys(), key);
+    if (!row) {
+        int byte = typedByte(key);
+        if (byte >= 0) form.type(uint8_t(byte));
+        return std::nullopt;
     }
-    int byte = typedByte(key);
-    if (byte < 0) return false;
-    form.type(uint8_t(byte));
-    return true;
+    switch (row->action) {
+    case FormAction::Erase: form.erase(); break;
+    case FormAction::NextField: form.step(1); break;
+    case FormAction::PrevField: form.step(-1); break;
+    case FormAction::Apply:
+    case FormAction::Cancel: break;
+    }
+    return row->action;
+}
+
+// The panel's own key for a timeline action, if it is one.
+std::optional<PanelKey> panelKeyOf(TimelineAction action) {
+    using A = TimelineAction;
+    switch (action) {
+    case A::SelectUp: return PanelKey::SelectUp;
+    case A::SelectDown: return PanelKey::SelectDown;
+    case A::Add: return PanelKey::Add;
+    case A::Remove: return PanelKey::Remove;
+    case A::Earlier: return PanelKey::Earlier;
+    case A::Later: return PanelKey::Later;
+    case A::EndEarlier: return PanelKey::EndEarlier;
+    case A::EndLater: return PanelKey::EndLater;
+    case A::ListUp: return PanelKey::ListUp;
+    case A::ListDown: return PanelKey::ListDown;
+    case A::ToggleBlanks: return PanelKey::ToggleBlanks;
+    case A::PlayheadBack: return PanelKey::PlayheadBack;
+    case A::PlayheadForward: return PanelKey::PlayheadForward;
+    case A::PlayheadFirst: return PanelKey::PlayheadFirst;
+    case A::PlayheadLast: return PanelKey::PlayheadLast;
+    case A::RangeStart: return PanelKey::RangeStart;
+    case A::RangeEnd: return PanelKey::RangeEnd;
+    case A::RangeCut: return PanelKey::RangeCut;
+    case A::EditCue:
+    case A::Preview:
+    case A::Close: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 class TimelineKeys {
@@ -46,10 +79,10 @@ class TimelineKeys {
     TimelineKeys(Controller& controller, Document& doc)
         : controller_(controller), doc_(doc), view_(controller.timeline) {}
 
-    std::optional<Request> handle(const EditorKey& key) {
+    std::optional<Request> handle(const Key& key) {
         std::optional<Request> r;
         // The pointer has nothing to do in the panel or a question.
-        if (key.code == EditorKeyCode::Mouse && view_.takesKeys())
+        if (key.code == KeyCode::Mouse && view_.takesKeys())
             r = Request{};
         else if (view_.dialog != TimelineView::Dialog::None)
             r = dialogKey(key);
@@ -64,36 +97,35 @@ class TimelineKeys {
   private:
     void say(std::string text) { controller_.setMessage(std::move(text)); }
 
-    // Keys the canvas passes on.
-    std::optional<Request> canvasKey(const EditorKey& key) {
-        if (key.is(EditorKeyCode::PageUp) || key.is(EditorKeyCode::PageDown)) {
-            int to = doc_.frame + (key.code == EditorKeyCode::PageUp ? -1 : 1);
+    // Keys the canvas passes on: the frame keys.
+    std::optional<Request> canvasKey(const Key& key) {
+        const KeyBinding<FrameAction>* row = findBinding(frameKeys(), key);
+        if (!row) return std::nullopt;
+        using A = FrameAction;
+        switch (row->action) {
+        case A::PrevFrame:
+        case A::NextFrame: {
+            int to = doc_.frame + (row->action == A::PrevFrame ? -1 : 1);
             if (to >= 0 && to < doc_.frameCount()) doc_.frame = to;
             say(frameOf(doc_));
-            return Request{};
+            break;
         }
-        if (key.is(EditorKeyCode::Tab)) {
+        case A::OpenPanel:
             view_.panelOpen = true;
             sayOwner();
-            return Request{};
-        }
-        if (key.is(EditorKeyCode::Left, MOD_ALT) || key.is(EditorKeyCode::Right, MOD_ALT)) {
-            moveFrame(key.code == EditorKeyCode::Left ? -1 : 1);
-            return Request{};
-        }
-        if (key.code != EditorKeyCode::Char || key.mods != MOD_ALT) return std::nullopt;
-        switch (key.ch) {
-        case 'n': insert(blankFrame()); break;
-        case 'd': insert(doc_.current()); break;
-        case 'x': askDelete(); break;
-        case 'o':
+            break;
+        case A::FrameEarlier: moveFrame(-1); break;
+        case A::FrameLater: moveFrame(1); break;
+        case A::NewFrame: insert(blankFrame()); break;
+        case A::CopyFrame: insert(doc_.current()); break;
+        case A::DeleteFrame: askDelete(); break;
+        case A::OnionSkin:
             view_.onionSkin = !view_.onionSkin;
             say(view_.onionSkin ? "onion skin on" : "onion skin off");
             break;
-        case 'f': askFlipbook(); break;
-        case 'i': openValues(); break;
-        case 'j': jumpToOwner(); break;
-        default: return std::nullopt;
+        case A::Flipbook: askFlipbook(); break;
+        case A::Values: openValues(); break;
+        case A::JumpToOwner: jumpToOwner(); break;
         }
         return Request{};
     }
@@ -162,13 +194,13 @@ class TimelineKeys {
 
     void sayOwner() { say(ownerLine(doc_.movie, view_.panel.playhead, doc_.row, doc_.col)); }
 
-    std::optional<Request> dialogKey(const EditorKey& key) {
+    std::optional<Request> dialogKey(const Key& key) {
         using Dialog = TimelineView::Dialog;
         Dialog dialog = view_.dialog;
         if (dialog == Dialog::DeleteFrame || dialog == Dialog::FlipbookReplace) {
             view_.dialog = Dialog::None;
-            bool yes = key.isChar('y') || key.isChar('Y', MOD_SHIFT) || key.isChar('Y');
-            if (!yes) {
+            const KeyBinding<QuestionAction>* row = findBinding(questionKeys(), key);
+            if (!row || row->action != QuestionAction::Yes) {
                 say("nothing changed");
             } else if (dialog == Dialog::DeleteFrame) {
                 int after = std::min(doc_.frame, doc_.frameCount() - 2);
@@ -179,15 +211,13 @@ class TimelineKeys {
             }
             return Request{};
         }
-        if (key.is(EditorKeyCode::Escape)) {
+        std::optional<FormAction> action = formKey(view_.form, key);
+        if (action == FormAction::Cancel) {
             view_.dialog = Dialog::None;
             say("nothing changed");
             return Request{};
         }
-        if (!key.is(EditorKeyCode::Enter)) {
-            formKey(view_.form, key);
-            return Request{};
-        }
+        if (action != FormAction::Apply) return Request{};
         if (dialog == Dialog::FlipbookTicks) {
             const std::string& text = view_.form.fields[0].text;
             int64_t ticks = text.empty() || text.size() > 10 ? 0 : std::stoll(text);
@@ -232,16 +262,15 @@ class TimelineKeys {
             plural(size_t(view_.flipbookTicks), "tick") + " each");
     }
 
-    std::optional<Request> panelKey(const EditorKey& key) {
+    std::optional<Request> panelKey(const Key& key) {
         TimelinePanel& panel = view_.panel;
         if (panel.form) {
-            if (key.is(EditorKeyCode::Escape)) {
+            std::optional<FormAction> action = formKey(*panel.form, key);
+            if (action == FormAction::Cancel) {
                 panel.form.reset();
-            } else if (key.is(EditorKeyCode::Enter)) {
+            } else if (action == FormAction::Apply) {
                 if (std::unique_ptr<MovieEdit> edit = acceptCueForm(panel, doc_.movie))
                     applyMovieEdit(doc_, std::move(edit), doc_.frame);
-            } else {
-                formKey(*panel.form, key);
             }
             return Request{};
         }
@@ -256,63 +285,34 @@ class TimelineKeys {
             view_.panelOpen = controller_.mode() == EditorMode::Canvas;
             return r;
         }
-        if (key.is(EditorKeyCode::Tab) || key.is(EditorKeyCode::Escape)) {
-            view_.panelOpen = false;
+        const KeyBinding<TimelineAction>* row = findBinding(timelineKeys(), key);
+        if (!row) {
+            // The frame keys work here too.
+            std::optional<Request> r = canvasKey(key);
+            if (!r) say("Tab or Esc goes back to the canvas");
             return Request{};
         }
-        if (key.is(EditorKeyCode::Enter)) {
+        switch (row->action) {
+        case TimelineAction::Close: view_.panelOpen = false; return Request{};
+        case TimelineAction::EditCue:
             openCueForm(panel, doc_.movie);
             if (!panel.form) say("no cues: a adds one");
             return Request{};
+        case TimelineAction::Preview: return Request{Request::Kind::Preview, {}};
+        default: break;
         }
-        if (key.isChar('p')) return Request{Request::Kind::Preview, {}};
-        if (std::optional<PanelKey> action = panelAction(key)) {
-            int64_t step = 1;
-            if (key.mods & (MOD_SHIFT | MOD_ALT)) step = 10;
-            if (key.code == EditorKeyCode::PageUp || key.code == EditorKeyCode::PageDown) step = 100;
-            PanelOutcome out = panelAct(panel, doc_.movie, *action, step, size_t(doc_.frame));
-            if (out.edit) applyMovieEdit(doc_, std::move(out.edit), doc_.frame);
-            if (!out.message.empty())
-                say(out.message);
-            else
-                sayOwner();
-            return Request{};
-        }
-        // The frame keys work here too.
-        std::optional<Request> r = canvasKey(key);
-        if (!r) say("Tab or Esc goes back to the canvas");
+        std::optional<PanelKey> action = panelKeyOf(row->action);
+        if (!action) return Request{};
+        int64_t step = 1;
+        if (key.mods & (MOD_SHIFT | MOD_ALT)) step = 10;
+        if (key.code == KeyCode::PageUp || key.code == KeyCode::PageDown) step = 100;
+        PanelOutcome out = panelAct(panel, doc_.movie, *action, step, size_t(doc_.frame));
+        if (out.edit) applyMovieEdit(doc_, std::move(out.edit), doc_.frame);
+        if (!out.message.empty())
+            say(out.message);
+        else
+            sayOwner();
         return Request{};
-    }
-
-    static std::optional<PanelKey> panelAction(const EditorKey& key) {
-        switch (key.code) {
-        case EditorKeyCode::Up: return PanelKey::SelectUp;
-        case EditorKeyCode::Down: return PanelKey::SelectDown;
-        case EditorKeyCode::Delete: return PanelKey::Remove;
-        case EditorKeyCode::Left:
-        case EditorKeyCode::PageUp:
-            return key.mods & MOD_ALT ? std::nullopt : std::optional(PanelKey::PlayheadBack);
-        case EditorKeyCode::Right:
-        case EditorKeyCode::PageDown:
-            return key.mods & MOD_ALT ? std::nullopt : std::optional(PanelKey::PlayheadForward);
-        case EditorKeyCode::Home: return PanelKey::PlayheadFirst;
-        case EditorKeyCode::End: return PanelKey::PlayheadLast;
-        case EditorKeyCode::Char: break;
-        default: return std::nullopt;
-        }
-        if (key.mods & ~(MOD_SHIFT | MOD_ALT)) return std::nullopt;
-        bool alt = key.mods & MOD_ALT;
-        switch (key.ch) {
-        case 'a': return alt ? std::nullopt : std::optional(PanelKey::Add);
-        case '<': return PanelKey::Earlier;
-        case '>': return PanelKey::Later;
-        case '[': return PanelKey::EndEarlier;
-        case ']': return PanelKey::EndLater;
-        case 'u': return alt ? std::nullopt : std::optional(PanelKey::ListUp);
-        case 'd': return alt ? std::nullopt : std::optional(PanelKey::ListDown);
-        case 'b': return alt ? std::nullopt : std::optional(PanelKey::ToggleBlanks);
-        default: return std::nullopt;
-        }
     }
 
     Controller& controller_;
@@ -322,6 +322,6 @@ class TimelineKeys {
 
 } // namespace
 
-std::optional<Request> timelineKey(Controller& controller, Document& doc, const EditorKey& key) {
+std::optional<Request> timelineKey(Controller& controller, Document& doc, const Key& key) {
     return TimelineKeys(controller, doc).handle(key);
 }

@@ -16,6 +16,7 @@ constexpr Cell SELECTED_COLOURS{' ', 0, 3, 0};
 constexpr Cell BAR_COLOURS{' ', 6, 0, 1};
 constexpr Cell IDLE_BAR_COLOURS{' ', 0, 0, 1};
 constexpr uint8_t PLAYHEAD_BG = 4;
+constexpr uint8_t RANGE_BG = 5;
 
 constexpr uint8_t GLYPH_FULL = 219;  // opaque cue
 constexpr uint8_t GLYPH_SHADE = 177; // cue whose blanks show through
@@ -95,6 +96,9 @@ PanelOutcome panelAct(TimelinePanel& panel, const MovieData& movie, PanelKey key
         return out;
     case PanelKey::PlayheadFirst: panel.playhead = 0; return out;
     case PanelKey::PlayheadLast: panel.playhead = lastPlayheadTick(movie); return out;
+    case PanelKey::RangeStart: return markRangeStart(panel);
+    case PanelKey::RangeEnd: return markRangeEnd(panel);
+    case PanelKey::RangeCut: return cutRange(panel, movie);
     case PanelKey::Add:
         if (std::optional<Cue> cue = newCueFor(movie, int16_t(currentFrame))) {
             out.edit = std::make_unique<CueAddedOrRemoved>(n, *cue, true);
@@ -151,6 +155,57 @@ PanelOutcome panelAct(TimelinePanel& panel, const MovieData& movie, PanelKey key
     }
 }
 
+namespace {
+
+std::string rangeText(int64_t from, int64_t to) {
+    return "ticks " + std::to_string(from) + " to " + std::to_string(to) + " (" + tickSeconds(to - from) +
+           " s)";
+}
+
+} // namespace
+
+PanelOutcome markRangeStart(TimelinePanel& panel) {
+    PanelOutcome out;
+    panel.rangeStart = panel.playhead;
+    if (panel.rangeEnd && *panel.rangeEnd <= panel.playhead) panel.rangeEnd.reset();
+    out.message = panel.rangeEnd ? "range " + rangeText(*panel.rangeStart, *panel.rangeEnd) + ": c cuts it"
+                                 : "range from tick " + std::to_string(panel.playhead) + ": e marks its end";
+    return out;
+}
+
+PanelOutcome markRangeEnd(TimelinePanel& panel) {
+    PanelOutcome out;
+    if (!panel.rangeStart) {
+        out.message = "s marks the range's start first";
+    } else if (panel.playhead <= *panel.rangeStart) {
+        out.message = "the range's end must come after its start, tick " + std::to_string(*panel.rangeStart);
+    } else {
+        panel.rangeEnd = panel.playhead;
+        out.message = "range " + rangeText(*panel.rangeStart, *panel.rangeEnd) + ": c cuts it";
+    }
+    return out;
+}
+
+PanelOutcome cutRange(TimelinePanel& panel, const MovieData& movie) {
+    PanelOutcome out;
+    if (!panel.rangeStart || !panel.rangeEnd) {
+        out.message = "no range: s marks its start and e its end at the playhead";
+        return out;
+    }
+    CutPlan plan;
+    std::string why;
+    if (!planCut(movie, *panel.rangeStart, *panel.rangeEnd, false, plan, why)) {
+        out.message = why;
+        return out;
+    }
+    out.edit = std::make_unique<RangeCut>(std::move(plan));
+    out.message = "cut " + rangeText(*panel.rangeStart, *panel.rangeEnd);
+    panel.playhead = *panel.rangeStart;
+    panel.rangeStart.reset();
+    panel.rangeEnd.reset();
+    return out;
+}
+
 void openCueForm(TimelinePanel& panel, const MovieData& movie) {
     clampSelection(panel, movie);
     if (movie.cues.empty()) return;
@@ -204,8 +259,11 @@ int drawTimelinePanel(const MovieData& movie, TimelinePanel& panel, Canvas& canv
         cursor = drawForm(*panel.form, canvas, top);
     } else {
         fillRow(canvas, top, LINE_COLOURS);
+        // The whole timeline counted as playback, cmvtool info and the preview count it.
+        int64_t ticks = last + 1;
         std::string line = "tick " + std::to_string(panel.playhead) + " (" + tickSeconds(panel.playhead) +
-                           " s) of " + std::to_string(last) + "  " + std::to_string(movie.cues.size()) +
+                           " s) of " + std::to_string(ticks) + (ticks == 1 ? " tick (" : " ticks (") +
+                           tickSeconds(ticks) + " s)  " + std::to_string(movie.cues.size()) +
                            " cues  Enter edit  a add  p preview  Tab canvas";
         putCanvasText(canvas, top, 0, line, LINE_COLOURS);
     }
@@ -226,6 +284,11 @@ int drawTimelinePanel(const MovieData& movie, TimelinePanel& panel, Canvas& canv
         } else if (canvas.at(ruler, col).ch == ' ') {
             putCanvasText(canvas, ruler, col, ".", HEADING_COLOURS);
         }
+    }
+    if (panel.rangeStart) {
+        int64_t last = (panel.rangeEnd ? *panel.rangeEnd - 1 : *panel.rangeStart) / scale;
+        for (int64_t c = *panel.rangeStart / scale; c <= last && c < barCols; ++c)
+            canvas.at(ruler, BARS_LEFT + int(c)).bg = RANGE_BG;
     }
     if (playheadCol < canvas.cols) canvas.at(ruler, playheadCol) = {GLYPH_MARKER, 7, PLAYHEAD_BG, 1};
 

@@ -17,6 +17,8 @@ struct TimelinePanel {
     size_t selected = 0; // the selected cue
     size_t firstRow = 0; // the first cue listed
     int64_t playhead = 0;
+    // The range of ticks `c` cuts: from rangeStart to rangeEnd, not included.
+    std::optional<int64_t> rangeStart, rangeEnd;
     // The selected cue's form while it is being edited.
     std::optional<Form> form;
 };
@@ -48,6 +50,9 @@ enum class PanelKey {
     PlayheadForward,
     PlayheadFirst,
     PlayheadLast,
+    RangeStart, // the range starts at the playhead
+    RangeEnd,   // the range ends before the playhead
+    RangeCut,   // cut the range out, as `cmvtool cut` does
 };
 
 // A panel key's effect: the edit to apply as one undo step (none for a key
@@ -63,6 +68,13 @@ struct PanelOutcome {
 // adds a cue for.
 PanelOutcome panelAct(TimelinePanel& panel, const MovieData& movie, PanelKey key, int64_t step,
                       size_t currentFrame);
+
+// The range keys: each marks or cuts, and says what the range is now.
+PanelOutcome markRangeStart(TimelinePanel& panel);
+PanelOutcome markRangeEnd(TimelinePanel& panel);
+// The edit cutting the range out of `movie`, which leaves the playhead at
+// the range's start and no range; a message why not when it cannot.
+PanelOutcome cutRange(TimelinePanel& panel, const MovieData& movie);
 
 // Opens the form for the selected cue (nothing without cues).
 void openCueForm(TimelinePanel& panel, const MovieData& movie);

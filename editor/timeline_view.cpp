@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/editor_view.h"
+
 namespace {
 
 void keepFrameInStore(Document& doc) {
@@ -52,7 +54,7 @@ Frame canvasFrame(const TimelineView& view, const Document& doc) {
     if (view.panelOpen) {
         Frame shown = view.playheadScreen(doc);
         Cell& c = shown.at(doc.row, doc.col);
-        c = c.fg == c.bg ? Cell{c.ch, 0, 7, 0} : Cell{c.ch, c.bg, uint8_t(c.fg & 7), 0};
+        c = highlighted(c);
         return shown;
     }
     if (view.onionSkin && doc.frame > 0)

@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readSauce(bytes);
     AnsiOptions chosen = chooseOptions(bytes);
     check(!chosen.utf8 || chosen.wrap == WrapRule::Terminal);
+    check(!chosen.utf8 || !readSauce(bytes).present);
+    readSauceText(bytes);
     checkFrame(ansiToFrame(art));
+
     return 0;
 }

@@ -12,7 +12,7 @@
 
 #include "editor/controller.h"
 #include "movie/writer.h"
-#include "screen/editor_keys.h"
+#include "screen/key.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.path = "fuzz.cmv";
     Controller controller(doc, [](const std::string& name) { return name.size() % 2 == 0; });
     size_t pos = 1;
-    EditorKeyDecoder decoder([&](int) { return pos < size ? int(data[pos++]) : EDITOR_NO_INPUT; }, 0);
-    for (EditorKey key; (key = decoder.read(0)).code != EditorKeyCode::None;) {
+    KeyDecoder decoder([&](int) { return pos < size ? int(data[pos++]) : KEY_NO_INPUT; }, 0);
+    for (Key key; (key = decoder.read(0)).code != KeyCode::None;) {
         Request r = controller.handle(key);
         for (int guard = 0; guard < 4 && r.kind != Request::Kind::None; ++guard) {
             switch (r.kind) {

@@ -3,7 +3,8 @@
 // behind the first byte that picks its kind, with output that saves and
 // restores the cursor across screens, erases in reverse and asks for a size;
 // and the findings of earlier runs: CSI sequences of more parameters than
-// the emulator holds.
+// the emulator holds, and wide glyphs on a terminal one column wide, reached
+// by the header, a version 2 or 3 resize and a ttyrec's size request.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -58,6 +59,15 @@ int main(int argc, char** argv) {
     bool ok = writeSeed(dir, "asciicast", cast) && writeSeed(dir, "asciicast3", cast3) &&
               writeSeed(dir, "ttyrec", tty) && writeSeed(dir, "csi-parameters-asciicast", manyParameters) &&
               writeSeed(dir, "csi-parameters-ttyrec", manyColons);
+    std::string narrow =
+        "\x02{\"version\": 2, \"width\": 1, \"height\": 6}\n[0.5, \"o\", \"\xe4\xb8\xad\"]\n";
+    std::string narrowResize = "\x02{\"version\": 2, \"width\": 20, \"height\": 6}\n[0.1, \"r\", \"1x6\"]\n"
+                               "[0.5, \"o\", \"\\u001b[?7l\\ud83d\\ude00\"]\n";
+    std::string narrowResize3 = "\x02{\"version\": 3, \"term\": {\"cols\": 20, \"rows\": 6}}\n"
+                                "[0.1, \"r\", \"1x6\"]\n[0.5, \"o\", \"\\uff21\"]\n";
+    std::string narrowTty = std::string(1, '\x01') + ttyrecRecord(1, 0, "\x1b[8;6;1t\xe4\n\xb8\xad");
+    ok = ok && writeSeed(dir, "narrow-asciicast", narrow) && writeSeed(dir, "narrow-resize", narrowResize) &&
+         writeSeed(dir, "narrow-resize3", narrowResize3) && writeSeed(dir, "narrow-ttyrec", narrowTty);
     if (!ok) std::fprintf(stderr, "recording_seeds: cannot write into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

@@ -6,18 +6,11 @@
 
 #include "import/palette.h"
 #include "import/utf8.h"
+#include "import/utf8_ansi.h"
 #include "screen/cp437.h"
 
 namespace {
 
-constexpr size_t SAUCE_BYTES = 128;
-constexpr size_t SAUCE_TITLE = 7, SAUCE_AUTHOR = 42, SAUCE_GROUP = 62, SAUCE_DATE = 82;
-constexpr size_t SAUCE_DATA_TYPE = 94;
-constexpr size_t SAUCE_COMMENTS = 104;
-constexpr size_t SAUCE_FLAGS = 105;
-constexpr uint8_t SAUCE_CHARACTER = 1, SAUCE_BINARY_TEXT = 5;
-constexpr size_t COMMENT_LINE_BYTES = 64;
-constexpr char END_OF_FILE = 26;
 constexpr uint8_t ESC = 27, BEL = 7, CAN = 0x18, SUB = 0x1A;
 // Large enough for any position, small enough never to overflow when added.
 constexpr int MAX_PARAM_VALUE = 99999;
@@ -38,89 +31,26 @@ bool wide(char32_t c) {
            (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-// Whether `bytes` is strict UTF-8 holding at least one multi-byte glyph.
-bool isUtf8Art(std::string_view bytes) {
-    bool multiByte = false;
-    for (size_t i = 0; i < bytes.size();) {
-        std::optional<char32_t> c = nextUtf8(bytes, i);
-        if (!c) return false;
-        multiByte = multiByte || *c >= 0x80;
-    }
-    return multiByte;
-}
-
-// `field` without its trailing spaces and NULs.
-std::string unpadded(std::string_view field) {
-    size_t end = field.find_last_not_of(std::string_view(" \0", 2));
-    return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));
-}
-
 // A colour component, clamped to 0-255.
 uint8_t colourByte(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 
 } // namespace
 
-std::string_view stripSauce(std::string_view bytes) {
-    if (bytes.size() >= SAUCE_BYTES) {
-        size_t at = bytes.size() - SAUCE_BYTES;
-        if (bytes.compare(at, 5, "SAUCE") == 0) {
-            uint8_t comments = uint8_t(bytes[at + SAUCE_COMMENTS]);
-            size_t block = 5 + size_t(comments) * COMMENT_LINE_BYTES;
-            if (comments > 0 && at >= block && bytes.compare(at - block, 5, "COMNT") == 0) at -= block;
-            bytes = bytes.substr(0, at);
-        }
-    }
-    size_t eof = bytes.find(END_OF_FILE);
-    return eof == std::string_view::npos ? bytes : bytes.substr(0, eof);
-}
-
-SauceInfo readSauce(std::string_view bytes) {
-    SauceInfo info;
-    if (bytes.size() < SAUCE_BYTES) return info;
-    std::string_view record = bytes.substr(bytes.size() - SAUCE_BYTES);
-    if (record.compare(0, 5, "SAUCE") != 0) return info;
-    info.present = true;
-    uint8_t type = uint8_t(record[SAUCE_DATA_TYPE]);
-    info.iceColours = (type == SAUCE_CHARACTER || type == SAUCE_BINARY_TEXT) && (record[SAUCE_FLAGS] & 1);
-    return info;
-}
-
-std::optional<SauceText> readSauceText(std::string_view bytes) {
-    if (!readSauce(bytes).present) return std::nullopt;
-    size_t at = bytes.size() - SAUCE_BYTES;
-    std::string_view record = bytes.substr(at);
-    SauceText text;
-    text.title = unpadded(record.substr(SAUCE_TITLE, 35));
-    text.author = unpadded(record.substr(SAUCE_AUTHOR, 20));
-    text.group = unpadded(record.substr(SAUCE_GROUP, 20));
-    text.date = unpadded(record.substr(SAUCE_DATE, 8));
-    size_t lines = uint8_t(record[SAUCE_COMMENTS]);
-    size_t block = 5 + lines * COMMENT_LINE_BYTES;
-    if (lines > 0 && at >= block && bytes.compare(at - block, 5, "COMNT") == 0)
-        for (size_t i = 0; i < lines; ++i) {
-            std::string line =
-                unpadded(bytes.substr(at - block + 5 + i * COMMENT_LINE_BYTES, COMMENT_LINE_BYTES));
-            if (!line.empty()) text.comments.push_back(std::move(line));
-        }
-    return text;
-}
-
-ArtTraits examineArt(std::string_view art) {
+ArtTraits examineArt(std::string_view fileBytes) {
     ArtTraits traits;
-    traits.utf8 = isUtf8Art(art);
+    traits.utf8 = isUtf8Ansi(fileBytes);
     if (traits.utf8) {
         traits.terminalSigns = true;
         return traits;
     }
     AnsiInterpreter scan(AnsiOptions{});
-    scan.feed(art);
+    scan.feed(stripSauce(fileBytes));
     traits.terminalSigns = scan.terminalSigns();
     return traits;
 }
 
 AnsiOptions chooseOptions(std::string_view fileBytes) {
-    std::string_view art = stripSauce(fileBytes);
-    ArtTraits traits = examineArt(art);
+    ArtTraits traits = examineArt(fileBytes);
     AnsiOptions options;
     options.wrap = traits.terminalSigns ? WrapRule::Terminal : WrapRule::Pc;
     options.utf8 = traits.utf8;
@@ -301,7 +231,7 @@ void AnsiInterpreter::utf8Byte(uint8_t b) {
 // Draws the glyph for code point `c` (U+0080 on): its CP437 byte, else '?'.
 void AnsiInterpreter::codePoint(char32_t c) {
     if (zeroWidth(c) || (c >= 0x80 && c <= 0x9F)) return;
-    int byte = cp437FromUnicode(c);
+    int byte = glyphOfUtf8ArtCharacter(c);
     if (byte >= 0) {
         glyph(uint8_t(byte));
         return;
@@ -319,10 +249,18 @@ int AnsiInterpreter::param(size_t i, int fallback) const {
 
 void AnsiInterpreter::executeCsi(uint8_t final) {
     if (private_ != 0) {
-        if (private_ == '?' && (final == 'h' || final == 'l')) {
+        bool set = final == 'h';
+        if ((private_ == '?' || private_ == '=') && (set || final == 'l')) {
             size_t n = paramStarted_ ? std::min(paramCount_ + 1, MAX_PARAMS) : 0;
-            for (size_t i = 0; i < n; ++i)
-                if (params_[i].value == 33) ice_ = final == 'h';
+            for (size_t i = 0; i < n; ++i) {
+                if (private_ == '?' && params_[i].value == 33) ice_ = set;
+                if (params_[i].value == 7) {
+                    autowrap_ = set;
+                    wrapPending_ = false;
+                    // The DEC form is a terminal's; the PC's own console writes '='.
+                    if (private_ == '?') terminalSigns_ = true;
+                }
+            }
         }
         return;
     }
@@ -472,7 +410,9 @@ void AnsiInterpreter::glyph(uint8_t ch) {
     put(row_, col_, ch);
     if (col_ < SCREEN_COLS - 1)
         ++col_;
-    else if (options_.wrap == WrapRule::Pc)
+    else if (!autowrap_) {
+        // Without autowrap the cursor stays in the last column, and the next glyph overwrites it.
+    } else if (options_.wrap == WrapRule::Pc)
         lineFeed();
     else
         wrapPending_ = true;
@@ -583,13 +523,9 @@ bool AnsiInterpreter::takeChanged() {
     return changed;
 }
 
-Frame ansiToFrame(std::string_view bytes) {
-    ArtTraits traits = examineArt(bytes);
-    AnsiOptions options;
-    options.wrap = traits.terminalSigns ? WrapRule::Terminal : WrapRule::Pc;
-    options.utf8 = traits.utf8;
-    AnsiInterpreter interpreter(options);
-    interpreter.feed(bytes);
+Frame ansiToFrame(std::string_view fileBytes) {
+    AnsiInterpreter interpreter(chooseOptions(fileBytes));
+    interpreter.feed(stripSauce(fileBytes));
     interpreter.finish();
     return interpreter.window(0);
 }

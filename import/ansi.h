@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/sauce.h"
 #include "screen/cell.h"
 
 // The most rows a canvas keeps; whatever is drawn below them is dropped.
@@ -29,37 +30,17 @@ struct AnsiOptions {
     bool screen = false;     // a 25-row screen that scrolls up, instead of a canvas that grows
 };
 
-// The file's trailer, as far as drawing goes.
-struct SauceInfo {
-    bool present = false;
-    bool iceColours = false; // the "non-blink mode" flag of character art
-};
-
-// The SAUCE record's descriptive fields: CP437 bytes without their padding
-// (trailing spaces and NULs); the date as written, CCYYMMDD.
-struct SauceText {
-    std::string title, author, group, date;
-    std::vector<std::string> comments; // the comment block's lines, in order
-};
-
 // What a file's art says about how to draw it.
 struct ArtTraits {
-    bool utf8 = false;          // valid UTF-8 with at least one multi-byte glyph
-    bool terminalSigns = false; // UTF-8 glyphs, SGR 90-97 / 100-107, or 38;5 38;2 48;5 48;2 colours
+    bool utf8 = false; // UTF-8 ANSI art, as isUtf8Ansi tells
+    // UTF-8 glyphs, SGR 90-97 / 100-107, 38;5 38;2 48;5 48;2 colours, or the
+    // DEC autowrap mode (CSI ?7h / ?7l)
+    bool terminalSigns = false;
 };
 
-// The art proper: `bytes` without a trailing SAUCE record, its comment block
-// and anything from the first end-of-file mark (byte 26) on.
-std::string_view stripSauce(std::string_view bytes);
-
-// The SAUCE record at the end of `bytes`, if there is one.
-SauceInfo readSauce(std::string_view bytes);
-
-// The descriptive fields of the SAUCE record at the end of `bytes`, if there is one.
-std::optional<SauceText> readSauceText(std::string_view bytes);
-
-// Examines `art` (already without its SAUCE record) for the signs above.
-ArtTraits examineArt(std::string_view art);
+// Examines the art file `fileBytes` (with any SAUCE record) for the signs
+// above; UTF-8 as isUtf8Ansi (import/utf8_ansi.h) tells.
+ArtTraits examineArt(std::string_view fileBytes);
 
 // The options to draw the whole file `fileBytes` (with any SAUCE record) by:
 // the terminal wrap rule where the art shows terminal signs, else the PC rule.
@@ -68,7 +49,8 @@ AnsiOptions chooseOptions(std::string_view fileBytes);
 // Reads ANSI art byte by byte: CP437 bytes (or UTF-8 glyphs), SGR colours
 // (16, 256 and 24-bit, bold, blink, reverse), cursor movement (CSI A B C D E F
 // G H d f s u, ESC 7 8), erasing (CSI J K X), CR, LF (a new line), tab and
-// backspace, iCE colours (CSI ?33h / ?33l). OSC, DCS, SOS, PM and APC strings
+// backspace, iCE colours (CSI ?33h / ?33l), autowrap (CSI =7h / =7l, and the
+// DEC form ?7h / ?7l: off, a glyph in column 80 leaves the cursor there). OSC, DCS, SOS, PM and APC strings
 // are skipped to their terminator, a CSI with intermediate bytes or any other
 // unknown sequence whole. Time per byte and memory are bounded whatever the
 // input: at most 32 parameters are kept, and at most MAX_ART_ROWS rows.
@@ -157,6 +139,7 @@ class AnsiInterpreter {
     std::optional<uint32_t> fgRgb_, bgRgb_;
     bool bold_ = false, brightFg_ = false, brightBg_ = false, blink_ = false, reverse_ = false;
     bool ice_ = false;
+    bool autowrap_ = true;
 
     State state_ = State::Ground;
     bool osc_ = false; // the string being skipped is an OSC, which BEL also ends
@@ -173,6 +156,6 @@ class AnsiInterpreter {
     bool clipped_ = false, changed_ = false, terminalSigns_ = false;
 };
 
-// Draws the art `bytes` (without its SAUCE record) onto a frame, keeping the
-// top 25 rows, by the wrap rule and decoding its own signs choose.
-Frame ansiToFrame(std::string_view bytes);
+// Draws the art file `fileBytes` (with any SAUCE record) onto a frame,
+// keeping the top 25 rows, by the wrap rule and decoding its signs choose.
+Frame ansiToFrame(std::string_view fileBytes);

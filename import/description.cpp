@@ -359,7 +359,7 @@ class Parser {
             path = name_.substr(0, slash + 1) + file;
         std::string bytes, why;
         if (!read_(path, bytes, why)) return failAt(lineNo_, "cannot read " + path + ": " + why, true);
-        f = ansiToFrame(stripSauce(bytes));
+        f = ansiToFrame(bytes);
         return true;
     }
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "import/archive.h"
-#include "import/source.h"
 #include "movie/reader.h"
 #include "platform/file.h"
 
@@ -20,8 +19,9 @@ const char* const TOO_LARGE = "larger than 64 MiB";
 std::optional<std::string> stdinBytes;
 std::string stdinError;
 
-// Reads standard input to its end, refusing it once it passes MAX_SOURCE_BYTES.
-bool readStdin(std::string& bytes, std::string& why) {
+} // namespace
+
+bool standardInput(std::string_view& bytes, std::string& why) {
     // Read from a terminal, "-" would wait for typing that never comes: it must be a pipe or a file.
     if (!stdinBytes && stdinError.empty() && isatty(STDIN_FILENO))
         stdinError = "standard input is a terminal";
@@ -51,8 +51,6 @@ bool readStdin(std::string& bytes, std::string& why) {
     return true;
 }
 
-} // namespace
-
 bool splitArchivePath(const std::string& name, std::string& archive, std::string& entry) {
     for (size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1)) {
         struct stat st {};
@@ -76,14 +74,18 @@ bool readInput(const std::string& name, Input& input, std::string& why,
     taken = false;
     input.name = name;
     input.bytes.clear();
-    if (name == STDIN_NAME) return readStdin(input.bytes, why);
+    std::string_view piped;
+    if (name == STDIN_NAME) return standardInput(piped, why) && (input.bytes.assign(piped), true);
     struct stat st {};
     if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return why = errnoReason(EISDIR), false;
     File file;
     std::string openWhy;
     if (!file.open(name.c_str(), File::Mode::ReadOnly, &openWhy)) {
         std::string archive, entry;
-        if (openWhy != errnoReason(ENOENT) && openWhy != errnoReason(ENOTDIR)) return why = openWhy, false;
+        // A name longer than the system takes may still name an entry.
+        if (openWhy != errnoReason(ENOENT) && openWhy != errnoReason(ENOTDIR) &&
+            openWhy != errnoReason(ENAMETOOLONG))
+            return why = openWhy, false;
         if (!splitArchivePath(name, archive, entry)) return why = openWhy, false;
         return readArchiveEntry(archive, entry, input.bytes, why);
     }
@@ -96,6 +98,18 @@ bool readInput(const std::string& name, Input& input, std::string& why,
     input.bytes.resize(size_t(file.size()));
     if (!file.readExact(input.bytes.data(), input.bytes.size())) return why = "read failed", false;
     return true;
+}
+
+bool readInput(const SourceAddress& address, Input& input, std::string& why) {
+    input.name = address.whole();
+    input.bytes.clear();
+    if (!address.problem.empty()) return why = address.problem, false;
+    if (!address.inArchive()) return readInput(address.file, input, why);
+    if (address.file != STDIN_NAME)
+        return readArchiveEntry(address.file, address.entry, input.bytes, why, address.place);
+    std::string_view archive;
+    return standardInput(archive, why) &&
+           readArchiveEntryBytes(archive, address.entry, input.bytes, why, address.place);
 }
 
 bool peekFile(const std::string& path, size_t lookBytes, size_t tailBytes, std::string& head,

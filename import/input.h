@@ -6,8 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "import/archive.h"
 
 class ByteSource;
+
+// The largest source read whole: a file, standard input or an archive's entry.
+inline constexpr uint64_t MAX_SOURCE_BYTES = uint64_t(64) << 20;
 
 // The name that reads standard input.
 inline constexpr const char* STDIN_NAME = "-";
@@ -29,6 +35,26 @@ bool readInput(const std::string& name, Input& input, std::string& why);
 // is not read into `input` and `taken` is set. A movie is so read straight into its frames.
 bool readInput(const std::string& name, Input& input, std::string& why,
                const std::function<bool(ByteSource&)>& first, bool& taken);
+
+// Where a source's bytes are, split once: a file (or "-"), or an entry of
+// an archive (a file, or "-" whose bytes are an archive).
+struct SourceAddress {
+    std::string file;         // the file, or the archive that holds the entry
+    std::string entry = {};   // the entry's name in the archive; empty for a file
+    size_t place = ANY_PLACE; // the entry's place in the archive, when a listing found it
+    std::string problem = {}; // why it cannot be read, when a listing found that out
+    bool inArchive() const { return !entry.empty(); }
+    // "FILE" or "ARCHIVE/ENTRY".
+    std::string whole() const { return inArchive() ? file + "/" + entry : file; }
+};
+
+// Reads the source at `address` as readInput reads a name: an entry by its
+// place when known, and refused at once with its known problem.
+bool readInput(const SourceAddress& address, Input& input, std::string& why);
+
+// Standard input's bytes, read (once) as readInput reads "-"; they last
+// until the program ends. On failure sets `why`.
+bool standardInput(std::string_view& bytes, std::string& why);
 
 // Splits "ARCHIVE/ENTRY" where a leading part of `name` is a regular file:
 // `archive` is that part, `entry` the rest. False when no leading part is a file.

@@ -138,13 +138,23 @@ Recognition recogniseBytes(const std::string& name, std::string_view bytes, Movi
         return r;
     }
     std::string ext = extensionOf(name);
-    // Standard input has no name to tell by: escape sequences make it art.
-    bool stdinArt = name == STDIN_NAME && bytes.find("\x1b[") != std::string_view::npos;
+    // Standard input has no name to tell by: escape sequences make it art,
+    // unless a NUL shows it is binary (art's SAUCE, after the DOS end-of-file mark, may hold them).
+    std::string_view text = bytes.substr(0, std::min(bytes.find('\x1a'), TEXT_SNIFF_BYTES));
+    bool stdinArt = name == STDIN_NAME && text.find("\x1b[") != std::string_view::npos &&
+                    text.find('\0') == std::string_view::npos;
     if (isArtExtension(ext) || stdinArt) {
         r.kind = SourceKind::Art;
         return r;
     }
-    r.why = ext == ".cmv" ? parseErrorReason(movieError) : "not a movie, ANSI art, recording or description";
+    if (ext == ".cmv")
+        r.why = parseErrorReason(movieError);
+    else if (const char* program = outsideProgramFor(bytes))
+        r.why = std::string("compressed for ") + program + ", an outside program; not read";
+    else if (looksLikeArchive(bytes))
+        r.why = "an archive: open it as a pack, or name one of its entries";
+    else
+        r.why = "not a movie, ANSI art, recording or description";
     return r;
 }
 
@@ -174,6 +184,20 @@ bool importRecognised(const std::string& path, const ImportSettings& settings, I
         return true;
     }
     out.movie = MovieData{};
+    return importRecognised(input, settings, out, recognition);
+}
+
+bool importRecognised(const SourceAddress& address, const ImportSettings& settings, ImportResult& out,
+                      Recognition& recognition) {
+    if (!address.inArchive() && address.problem.empty())
+        return importRecognised(address.file, settings, out, recognition);
+    Input input;
+    recognition = Recognition{};
+    if (!readInput(address, input, recognition.why)) {
+        out.error = input.name + ": " + recognition.why;
+        out.ioError = true;
+        return false;
+    }
     return importRecognised(input, settings, out, recognition);
 }
 

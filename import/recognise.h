@@ -20,9 +20,12 @@ struct Recognition {
 // accepts; ANSI art with a SAUCE record; a description whose first statement
 // is one of its own; an asciicast recording (a JSON header) or a ttyrec
 // (record headers that hold together); then by extension: .ans .asc .diz
-// .nfo .ice as art, .cast, .ttyrec and .tty as recordings. Refused: a file
+// .nfo .ice as art, .cast, .ttyrec and .tty as recordings; standard input,
+// which has no name, as art when it holds escape sequences and no NUL
+// before any DOS end-of-file mark. Refused: a file
 // that cannot be opened (its reason), a .cmv the reader rejects (the reader's
-// reason), and anything else ("not a movie, ANSI art, recording or description").
+// reason), a compression for an outside program or an archive (saying so),
+// and anything else ("not a movie, ANSI art, recording or description").
 // A movie is known by reading it whole: given `movie`, that reading is kept
 // there, so the file need not be read again; nothing is put there otherwise.
 Recognition recogniseFile(const std::string& path, MovieData* movie = nullptr);
@@ -54,6 +57,9 @@ bool mayBeSource(const std::string& name, std::string_view head, std::string_vie
 // and makes it into a movie as `settings` say, with `make`'s defaults. Fills
 // `recognition` either way; on failure out.error says why, naming the file.
 bool importRecognised(const std::string& path, const ImportSettings& settings, ImportResult& out,
+                      Recognition& recognition);
+// The same for the source at `address` (see readInput).
+bool importRecognised(const SourceAddress& address, const ImportSettings& settings, ImportResult& out,
                       Recognition& recognition);
 // The same for a source already read.
 bool importRecognised(const Input& input, const ImportSettings& settings, ImportResult& out,

@@ -175,11 +175,19 @@ std::string restoreSequence(const SavedCursor& saved) {
 // fed up to there, and after a restore that missed, the cursor and pen the
 // screen saved are put back. The same parser finds ESC[8;ROWS;COLSt, a
 // program's request for a terminal size, followed when `followSizeRequests`.
+//
+// libvterm 0.1.4 writes a glyph two columns wide past the end of a row one
+// column wide (a null pointer it dereferences), and a glyph's width is known
+// only deep inside it, from a decoder whose state outlasts controls and
+// escape sequences. So a terminal one column wide is emulated two columns
+// wide, of which only the first is read back: whatever the bytes, libvterm
+// never holds a row narrower than a glyph. Text there wraps after two
+// columns, not one.
 class Emulator {
   public:
     Emulator(int rows, int cols, bool followSizeRequests)
-        : rows_(rows), cols_(cols), followSizeRequests_(followSizeRequests), vt_(vterm_new(rows, cols)),
-          parser_(vterm_new(1, 1)) {
+        : rows_(rows), cols_(cols), followSizeRequests_(followSizeRequests),
+          vt_(vterm_new(rows, emulatedColumns(cols))), parser_(vterm_new(1, 1)) {
         vterm_set_utf8(vt_, 1);
         // Replies to the recorded program (device reports) have nowhere to go.
         vterm_output_set_callback(
@@ -256,7 +264,7 @@ class Emulator {
     void resize(int rows, int cols) {
         rows_ = rows;
         cols_ = cols;
-        vterm_set_size(vt_, rows, cols);
+        vterm_set_size(vt_, rows, emulatedColumns(cols));
         markAll();
     }
     // Whether the screen may have changed since it was last read.
@@ -289,6 +297,9 @@ class Emulator {
         std::string glyph;      // Repeat: the glyph's UTF-8 bytes, empty for none
     };
 
+    // The columns libvterm is given for a terminal `cols` wide: never fewer than a wide glyph takes.
+    static int emulatedColumns(int cols) { return std::max(cols, 2); }
+
     void feed(std::string_view bytes) {
         if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
     }
@@ -299,8 +310,9 @@ class Emulator {
     // the screen and cursor as they were, so the work stays within a screen's.
     void repeat(const std::string& glyph, long count) {
         if (glyph.empty()) return;
-        long full = long(rows_ + 1) * cols_;
-        if (count > full) count = full + (count - full) % cols_;
+        long cols = emulatedColumns(cols_);
+        long full = long(rows_ + 1) * cols;
+        if (count > full) count = full + (count - full) % cols;
         std::string run;
         for (long done = 0; done < count;) {
             run.clear();
@@ -576,6 +588,7 @@ bool recordingToMovie(const RecordingOpener& open, RecordingKind kind, const Rec
         }
         report.header = header;
         report.markers.clear();
+        report.exitStatus.clear();
         std::optional<double> limit = options.idleLimit;
         if (!limit && !options.keepPauses) limit = header.idleTimeLimit;
 
@@ -622,6 +635,7 @@ bool recordingToMovie(const RecordingOpener& open, RecordingKind kind, const Rec
             latestTick = tick;
             using Type = RecordingEvent::Type;
             if (event.type == Type::Marker) report.markers.emplace_back(tick, event.data);
+            if (event.type == Type::Exit) report.exitStatus = event.data;
             if (event.type != Type::Output && event.type != Type::Resize) continue;
             if (tick != shownTick && terminal.changed()) show(shownTick);
             shownTick = tick;

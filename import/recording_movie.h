@@ -28,6 +28,8 @@ struct RecordingReport {
     RecordingHeader header; // what the recording says about itself, once read
     // The recording's markers ("m" events) in order: tick and label as recorded.
     std::vector<std::pair<int64_t, std::string>> markers;
+    // The recorded program's exit status, as its last exit ("x") event gives it, or "".
+    std::string exitStatus;
 };
 
 // Plays the recording that `open` gives (read twice, a line or record at a

@@ -12,7 +12,7 @@
 
 namespace {
 
-// `text` (UTF-8) as CP437 bytes: "?" for a character CP437 lacks or a bad byte.
+// `text` (UTF-8) as CP437 bytes by cp437TextByte; "?" for a bad byte.
 std::string utf8ToCp437(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
@@ -22,8 +22,7 @@ std::string utf8ToCp437(const std::string& text) {
             ++i;
             continue;
         }
-        int b = *c < 0x80 ? int(*c) : cp437FromUnicode(*c);
-        out += b < 0 || b < 0x20 ? '?' : char(b);
+        out += char(cp437TextByte(*c));
     }
     return out;
 }
@@ -107,7 +106,9 @@ bool importRecording(const Input& input, RecordingKind kind, const RecordingOpti
         return false;
     }
     for (const std::string& w : report.warnings) out.warnings.push_back(input.name + ": warning: " + w);
-    storeEntries(out.movie, recordingEntries(report.header));
+    std::vector<std::string> entries = recordingEntries(report.header);
+    addEntry(entries, "exit", utf8ToCp437(report.exitStatus));
+    storeEntries(out.movie, entries);
     for (const auto& [tick, label] : report.markers)
         out.movie.stringTable1.entries.emplace_back(
             markerEntry(std::min<int64_t>(tick, INT_MAX), utf8ToCp437(label).substr(0, MAX_METADATA_BYTES)));

@@ -34,9 +34,6 @@ struct ImportSettings {
     RecordingOptions timing;
 };
 
-// The largest source file read whole.
-inline constexpr uint64_t MAX_SOURCE_BYTES = uint64_t(64) << 20;
-
 // Reads the whole source `path` (a file, "-" or "ARCHIVE/ENTRY", at most
 // MAX_SOURCE_BYTES); on failure sets `why`.
 bool readSourceFile(const std::string& path, std::string& bytes, std::string& why);
@@ -46,7 +43,8 @@ bool readSourceFile(const std::string& path, std::string& bytes, std::string& wh
 // file's SAUCE fields go into string table 1.
 bool importArt(const std::vector<Input>& inputs, const ArtMovieOptions& options, ImportResult& out);
 bool importArt(const std::vector<std::string>& paths, const ArtMovieOptions& options, ImportResult& out);
-// A recording; the asciicast header's title, command and date go into string table 1.
+// A recording; the asciicast header's title, command and date, and the
+// program's exit status as its exit event gives it, go into string table 1.
 bool importRecording(const Input& input, RecordingKind kind, const RecordingOptions& options,
                      ImportResult& out);
 // A description, and the files it names (the only other reads).
@@ -60,7 +58,8 @@ bool importSource(const std::string& path, SourceKind kind, const ImportSettings
                   ImportResult& out);
 
 // Metadata keys, in the order they are stored and shown.
-inline constexpr const char* METADATA_KEYS[] = {"title", "author", "group", "date", "comment", "command"};
+inline constexpr const char* METADATA_KEYS[] = {"title",   "author",  "group", "date",
+                                                "comment", "command", "exit"};
 
 // The string table 1 entries "KEY=VALUE" for a SAUCE record's fields (those
 // not empty; one "comment=" a comment line), CP437 as the record holds them;

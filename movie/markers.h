@@ -2,6 +2,7 @@
 // entries "marker=TICK LABEL".
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct Marker {
 
 // The string table entry for a marker at `tick` (0 or more) with `label`.
 std::string markerEntry(int64_t tick, const std::string& label);
+
+// The marker that the string table entry `entry` is, if it is one:
+// "marker=TICK[ LABEL]" with TICK from 0 to 2^31-1.
+std::optional<Marker> parseMarkerEntry(const std::string& entry);
 
 // The markers `table` holds, by tick (entries of equal ticks in table order);
 // entries that are not "marker=TICK[ LABEL]" with TICK from 0 to 2^31-1 are

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/cell.h"
+#include "screen/key.h"
 
 class Clock;
 struct MovieData;
@@ -61,8 +62,8 @@ class PlaybackIo {
     virtual ~PlaybackIo() = default;
     // The millisecond counter and sleeping.
     virtual Clock& clock() = 0;
-    // One key poll without waiting: a key code, or a negative value for none.
-    virtual int pollKey() = 0;
+    // One key poll without waiting: a key, code None for none.
+    virtual Key pollKey() = 0;
     // Waits until the clock reaches `deadline`; true when it ends sooner
     // because a key may be waiting. By default a plain sleep.
     virtual bool waitUntil(uint32_t deadline);
@@ -72,7 +73,7 @@ class PlaybackIo {
     virtual bool quietTicks() { return false; }
     // The key last polled, read once playback was bound to end: playback
     // does not act on it, and leaves it to whoever reads keys next.
-    virtual void leaveKey(int) {}
+    virtual void leaveKey(const Key&) {}
     // The screen buffer has changed: show it, at the latest by the next
     // showState, which follows every flush within the same tick.
     virtual void flush() = 0;
@@ -107,15 +108,12 @@ class Movie {
     // Replaces the whole movie with `data` (at most MAX_FRAMES frames).
     void take(MovieData&& data);
     // Runs the timeline over whatever the screen buffer holds until the last
-    // cue has ended or a skip key is pressed (with `loop`, until ESC or "q").
-    // While it runs: "p" pauses, "." and "," step to the next and previous
-    // change of screen while paused, Right and Left jump 500 ticks, "0"-"9"
-    // to 0-90 % of the timeline, Home to its start; "+", "-" and "=" double,
-    // halve and reset the speed; "]" and "[" jump to the next and previous
-    // marker; "/" pauses, asks for text and goes to the next tick at which it
-    // appears on screen, "n" and "N" to the next and previous such tick, the
-    // matches in reverse video until the next key. A jump shows exactly the
-    // screen playing without a break from tick 0 would show.
+    // cue has ended or a skip key is pressed (with `loop`, until ESC or "q"),
+    // acting on the keys of movie/playback_keys.h: "/" pauses, asks for text
+    // and goes to the next tick at which it appears on screen, "n" and "N"
+    // to the next and previous such tick, the matches in reverse video until
+    // the next key. A jump shows exactly the screen playing without a break
+    // from tick 0 would show.
     void play(PlaybackIo& io, const PlaybackOptions& options = {});
 };
 

@@ -7,11 +7,11 @@
 
 #include "movie/markers.h"
 #include "movie/movie.h"
+#include "movie/playback_keys.h"
 #include "movie/search.h"
 #include "movie/seek.h"
 #include "platform/clock.h"
 #include "screen/screen.h"
-#include "screen/terminal.h"
 
 namespace {
 
@@ -59,10 +59,6 @@ void drawCue(const Frame& frame, uint32_t width, uint32_t height, bool skipBlank
         break;
     }
 }
-
-// Enter, space, ESC and "q" skip to the end. Only typed bytes count: a
-// function key whose code merely ends in one of these bytes is no skip.
-bool isSkipKey(int key) { return key == '\n' || key == ' ' || key == 27 || key == 'q'; }
 
 bool sameScreen(const Frame& a, const Frame& b) { return std::memcmp(&a, &b, sizeof(Frame)) == 0; }
 
@@ -118,7 +114,7 @@ class Playback {
     PlaybackState state() const { return {tick_, lastTick_ + 1, paused_, speed_}; }
     // Acts on one key; Jumped when it moved the timeline (the next tick to
     // draw is then tick_), Skipped for a skip key, Ended for a quit.
-    Step handleKey(int key);
+    Step handleKey(const Key& key);
     // The first later (or, `forward` false, earlier) tick whose screen
     // differs from the one shown; -1 when none.
     int64_t nextChange(bool forward) const;
@@ -129,9 +125,9 @@ class Playback {
         return f;
     }
 
-    // "/", "n", "N", "[" and "]": the tick to jump to, or -1 (and the key
-    // said why) when there is none.
-    int64_t findTarget(int key);
+    // Find, FindNext, FindPrev, NextMarker and PrevMarker: the tick to jump
+    // to, or -1 (and the key said why) when there is none.
+    int64_t findTarget(PlayAction action);
     // The last tick before the next change of the cues drawn after tick_ (or
     // before the last tick): up to it the screen stays as tick_ shows it.
     int64_t lastStillTick() const {
@@ -195,17 +191,18 @@ const std::vector<uint32_t>& Playback::cuesAt(int64_t tick) {
     return active_;
 }
 
-int64_t Playback::findTarget(int key) {
-    if (key == ']' || key == '[') {
+int64_t Playback::findTarget(PlayAction action) {
+    if (action == PlayAction::NextMarker || action == PlayAction::PrevMarker) {
+        bool next = action == PlayAction::NextMarker;
         if (markers_.empty()) {
             io_.say("no markers");
             return -1;
         }
-        const Marker* m = markerFrom(markers_, tick_, key == ']');
-        if (!m) io_.say(key == ']' ? "no next marker" : "no previous marker");
+        const Marker* m = markerFrom(markers_, tick_, next);
+        if (!m) io_.say(next ? "no next marker" : "no previous marker");
         return m ? m->tick : -1;
     }
-    if (key == '/') {
+    if (action == PlayAction::Find) {
         paused_ = true;
         io_.showState(state());
         std::optional<std::string> text = io_.askFind();
@@ -215,8 +212,8 @@ int64_t Playback::findTarget(int key) {
     }
     if (!find_) return -1;
     paused_ = true;
-    int64_t t =
-        findTick(painter_, startView_, lastTick_, movie_.width, movie_.height, *find_, tick_, key != 'N');
+    int64_t t = findTick(painter_, startView_, lastTick_, movie_.width, movie_.height, *find_, tick_,
+                         action != PlayAction::FindPrev);
     if (t < 0) io_.say("not found: " + find_->text());
     return t;
 }
@@ -305,43 +302,47 @@ int64_t Playback::nextChange(bool forward) const {
     return found;
 }
 
-Playback::Step Playback::handleKey(int key) {
-    if (key >= 0) unmarkMatches();
-    if (key == 27 || key == 'q') {
-        if (loop_) return Step::Ended;
-    }
-    if (isSkipKey(key)) {
-        paused_ = false;
-        return Step::Skipped;
-    }
+Playback::Step Playback::handleKey(const Key& key) {
+    if (key.code != KeyCode::None) unmarkMatches();
+    const KeyBinding<PlayAction>* row = findBinding(playbackKeys(), key);
+    if (!row) return Step::Next;
+    using A = PlayAction;
     int64_t target = -1;
-    switch (key) {
-    case 'p':
+    switch (row->action) {
+    case A::Quit:
+        if (loop_) return Step::Ended;
+        [[fallthrough]];
+    case A::Skip: paused_ = false; return Step::Skipped;
+    case A::Pan: return Step::Next;
+    case A::Pause:
         paused_ = !paused_;
         // Playing on, the next tick starts now.
         if (!paused_) anchor(tick_ + 1, clock_.now());
         io_.showState(state());
         return Step::Next;
-    case '+':
-    case '-':
-    case '=':
-        speed_ = key == '=' ? 1 : std::clamp(key == '+' ? speed_ * 2 : speed_ / 2, MIN_SPEED, MAX_SPEED);
+    case A::Faster:
+    case A::Slower:
+    case A::NormalSpeed:
+        speed_ = row->action == A::NormalSpeed
+                     ? 1
+                     : std::clamp(row->action == A::Faster ? speed_ * 2 : speed_ / 2, MIN_SPEED, MAX_SPEED);
         anchor(tick_ + 1, clock_.now());
         io_.showState(state());
         return Step::Next;
-    case '.':
-    case ',':
+    case A::NextChange:
+    case A::PrevChange:
         if (!paused_) return Step::Next;
-        target = nextChange(key == '.');
+        target = nextChange(row->action == A::NextChange);
         if (target < 0) return Step::Next;
         break;
-    case '/':
-    case 'n':
-    case 'N':
-    case ']':
-    case '[':
-        target = findTarget(key);
-        if (target >= 0 && key != ']' && key != '[') {
+    case A::Find:
+    case A::FindNext:
+    case A::FindPrev:
+    case A::NextMarker:
+    case A::PrevMarker: {
+        bool marker = row->action == A::NextMarker || row->action == A::PrevMarker;
+        target = findTarget(row->action);
+        if (target >= 0 && !marker) {
             jumpTo(target, true);
             markMatches();
             anchor(tick_, clock_.now());
@@ -352,15 +353,11 @@ Playback::Step Playback::handleKey(int key) {
             return Step::Next;
         }
         break;
-    case KEY_CODE_RIGHT: target = std::min(tick_ + JUMP_TICKS, lastTick_); break;
-    case KEY_CODE_LEFT: target = std::max<int64_t>(tick_ - JUMP_TICKS, 0); break;
-    case KEY_CODE_HOME: target = 0; break;
-    default:
-        if (key >= '0' && key <= '9') {
-            target = (lastTick_ + 1) * (key - '0') / 10;
-            break;
-        }
-        return Step::Next;
+    }
+    case A::Forward: target = std::min(tick_ + JUMP_TICKS, lastTick_); break;
+    case A::Back: target = std::max<int64_t>(tick_ - JUMP_TICKS, 0); break;
+    case A::Start: target = 0; break;
+    case A::Percent: target = (lastTick_ + 1) * int64_t(key.ch - '0') / 10; break;
     }
     jumpTo(target, paused_);
     anchor(tick_, clock_.now());
@@ -405,9 +402,9 @@ void Playback::run() {
             io_.showState(state());
         }
         // Keys pressed once playback is bound to end are left to what follows.
-        int key = io_.pollKey();
+        Key key = io_.pollKey();
         bool ending = finishing_ || (atEnd && !loop_ && !paused_);
-        if (ending && key >= 0) io_.leaveKey(key);
+        if (ending && key.code != KeyCode::None) io_.leaveKey(key);
         Step step = ending ? Step::Next : handleKey(key);
         if (io_.stopRequested() || step == Step::Ended) return;
         if (step == Step::Jumped) {

@@ -38,18 +38,34 @@ SearchText SearchText::smartCase(const std::string& cp437) {
     return SearchText(cp437, !capital);
 }
 
+void SearchText::fold(std::string_view line, char* out) const {
+    for (size_t i = 0; i < line.size(); ++i) {
+        uint8_t b = shown(uint8_t(line[i]));
+        out[i] = char(ignoreCase_ ? FOLD[b] : b);
+    }
+}
+
+template <typename Found> void SearchText::eachMatch(std::string_view folded, Found found) const {
+    if (needle_.empty() || needle_.size() > folded.size()) return;
+    for (size_t at = folded.find(needle_); at != folded.npos; at = folded.find(needle_, at + 1)) found(at);
+}
+
+std::vector<size_t> SearchText::matchesInText(std::string_view line) const {
+    std::vector<size_t> starts;
+    std::string folded(line.size(), ' ');
+    fold(line, folded.data());
+    eachMatch(folded, [&](size_t at) { starts.push_back(at); });
+    return starts;
+}
+
 std::bitset<SCREEN_COLS> SearchText::matchesInRow(const Frame& screen, int row, int cols) const {
     std::bitset<SCREEN_COLS> starts;
-    size_t n = needle_.size();
     cols = std::clamp(cols, 0, SCREEN_COLS);
-    if (n == 0 || n > size_t(cols) || row < 0 || row >= SCREEN_ROWS) return starts;
+    if (row < 0 || row >= SCREEN_ROWS) return starts;
     char line[SCREEN_COLS];
-    for (int col = 0; col < cols; ++col) {
-        uint8_t b = shown(screen.at(row, col).ch);
-        line[col] = char(ignoreCase_ ? FOLD[b] : b);
-    }
-    std::string_view view(line, size_t(cols));
-    for (size_t at = view.find(needle_); at != view.npos; at = view.find(needle_, at + 1)) starts.set(at);
+    for (int col = 0; col < cols; ++col) line[col] = char(screen.at(row, col).ch);
+    fold(std::string_view(line, size_t(cols)), line);
+    eachMatch(std::string_view(line, size_t(cols)), [&](size_t at) { starts.set(at); });
     return starts;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "movie/seek.h"
@@ -21,12 +22,21 @@ class SearchText {
 
     const std::string& text() const { return text_; }
     bool empty() const { return needle_.empty(); }
+    bool ignoresCase() const { return ignoreCase_; }
+    // The offsets at which a match starts in `line` (CP437 bytes, byte 0
+    // read as a space), in order.
+    std::vector<size_t> matchesInText(std::string_view line) const;
     // The columns (below `cols`) at which a match starts in row `row`.
     std::bitset<SCREEN_COLS> matchesInRow(const Frame& screen, int row, int cols) const;
     // Whether any row below `rows` holds a match within its first `cols` columns.
     bool holds(const Frame& screen, int rows, int cols) const;
 
   private:
+    // `line` as the needle is compared with: blanks shown, folded when
+    // ignoring case; `out` may be `line` itself.
+    void fold(std::string_view line, char* out) const;
+    template <typename Found> void eachMatch(std::string_view folded, Found found) const;
+
     std::string text_;
     std::string needle_; // folded when ignoring case
     bool ignoreCase_;

@@ -23,8 +23,9 @@ bool drawnUpTo(const Cue& cue, int64_t lastTick) {
     return frameInStore(cue) && cue.start <= cue.end && cue.end >= 0 && cue.start <= lastTick;
 }
 
-// Draws `cue`'s frame over `screen`, as one tick of playback does.
-void drawCue(const MovieData& movie, const Cue& cue, Frame& screen) {
+// Draws `cue`, list position `index`, over `screen` as one tick of playback
+// does, marking the cells it writes in `owners`.
+void drawCue(const MovieData& movie, const Cue& cue, int32_t index, Frame& screen, CellOwners& owners) {
     static const Frame zero{};
     const Frame& frame = size_t(cue.frame) < movie.frames.size() ? movie.frames[size_t(cue.frame)] : zero;
     for (uint32_t col = 0; col < movie.width && col < uint32_t(SCREEN_COLS); ++col)
@@ -32,6 +33,7 @@ void drawCue(const MovieData& movie, const Cue& cue, Frame& screen) {
             const Cell& cell = frame.at(int(row), int(col));
             if ((cue.flags & CUE_SKIP_BLANKS) && (cell.ch == ' ' || cell.ch == 0)) continue;
             screen.at(int(row), int(col)) = cell;
+            owners[col][row] = index;
         }
 }
 
@@ -55,6 +57,12 @@ std::string tickSeconds(int64_t ticks) {
 }
 
 void sweepScreens(const MovieData& movie, const std::function<void(int64_t, const Frame&)>& onScreen) {
+    sweepOwnedScreens(movie,
+                      [&](int64_t tick, const Frame& screen, const CellOwners&) { onScreen(tick, screen); });
+}
+
+void sweepOwnedScreens(const MovieData& movie,
+                       const std::function<void(int64_t, const Frame&, const CellOwners&)>& onScreen) {
     int64_t played = ticksPlayed(movie);
     // The screen changes only where the set of cues on screen changes: a
     // tick that draws the same cues as the tick before leaves it as it was.
@@ -74,6 +82,8 @@ void sweepScreens(const MovieData& movie, const std::function<void(int64_t, cons
               [](const Change& a, const Change& b) { return a.tick < b.tick; });
 
     Frame screen = clearedScreen();
+    CellOwners owners;
+    for (auto& column : owners) column.fill(-1);
     std::set<uint32_t> onScreenCues; // in list order, the order they are drawn in
     for (size_t i = 0; i < changes.size();) {
         int64_t t = changes[i].tick;
@@ -90,8 +100,9 @@ void sweepScreens(const MovieData& movie, const std::function<void(int64_t, cons
             --first;
             if (!(movie.cues[*first].flags & CUE_SKIP_BLANKS)) break;
         }
-        for (auto it = first; it != onScreenCues.end(); ++it) drawCue(movie, movie.cues[*it], screen);
-        onScreen(t, screen);
+        for (auto it = first; it != onScreenCues.end(); ++it)
+            drawCue(movie, movie.cues[*it], int32_t(*it), screen, owners);
+        onScreen(t, screen, owners);
     }
 }
 
@@ -108,4 +119,37 @@ Frame screenAtTick(const MovieData& movie, int64_t tick) {
         if (t <= tick) shown = screen;
     });
     return shown;
+}
+
+bool parseFixedPoint(const std::string& text, int maxDecimals, int64_t limit, int64_t& scaled) {
+    int64_t whole = 0, fraction = 0;
+    int decimals = -1; // -1: no point yet
+    bool digits = false;
+    for (char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        digits = true;
+        if (decimals >= 0) {
+            if (++decimals > maxDecimals) return false;
+            fraction = fraction * 10 + (c - '0');
+        } else {
+            whole = whole * 10 + (c - '0');
+            if (whole > limit) return false;
+        }
+    }
+    if (!digits) return false;
+    for (int d = std::max(decimals, 0); d < maxDecimals; ++d) fraction *= 10;
+    int64_t scale = 1;
+    for (int d = 0; d < maxDecimals; ++d) scale *= 10;
+    scaled = whole * scale + fraction;
+    return scaled <= limit;
+}
+
+bool parseTickText(const std::string& text, int64_t& tick) {
+    if (!text.empty() && text.back() == 's')
+        return parseFixedPoint(text.substr(0, text.size() - 1), 2, INT32_MAX, tick);
+    return parseFixedPoint(text, 0, INT32_MAX, tick);
 }

@@ -1,6 +1,8 @@
 #include "screen/cp437.h"
 
+#include <cwchar>
 #include <map>
+#include <span>
 
 namespace {
 
@@ -110,4 +112,63 @@ int cp437FromUnicode(char32_t c) {
     }();
     auto it = table.find(c);
     return it == table.end() ? -1 : it->second;
+}
+
+namespace {
+
+// Pairs of glyphs that are each other's mirror image.
+struct MirrorPair {
+    uint8_t a, b;
+};
+
+constexpr MirrorPair LEFT_RIGHT[] = {
+    {'/', '\\'},  {'(', ')'},   {'<', '>'},   {'[', ']'},   {'{', '}'},   {0xDD, 0xDE}, // half blocks
+    {0xDA, 0xBF}, {0xC0, 0xD9}, {0xC3, 0xB4},                                           // single lines
+    {0xC9, 0xBB}, {0xC8, 0xBC}, {0xCC, 0xB9},                                           // double lines
+    {0xD5, 0xB8}, {0xD6, 0xB7}, {0xD4, 0xBE}, {0xD3, 0xBD}, {0xC6, 0xB5}, {0xC7, 0xB6}, // mixed
+    {0x1A, 0x1B}, {0x10, 0x11}, {0xAE, 0xAF}, {0xA9, 0xAA}, {0xF2, 0xF3}, // arrows, guillemets, signs
+};
+
+constexpr MirrorPair TOP_BOTTOM[] = {
+    {'/', '\\'},  {'!', 0xAD},  {0xDF, 0xDC},                                           // half blocks
+    {0xDA, 0xC0}, {0xBF, 0xD9}, {0xC2, 0xC1},                                           // single lines
+    {0xC9, 0xC8}, {0xBB, 0xBC}, {0xCB, 0xCA},                                           // double lines
+    {0xD5, 0xD4}, {0xD6, 0xD3}, {0xB8, 0xBE}, {0xB7, 0xBD}, {0xD1, 0xCF}, {0xD2, 0xD0}, // mixed
+    {0x18, 0x19}, {0x1E, 0x1F}, {0xF4, 0xF5}, // arrows, integral halves
+};
+
+} // namespace
+
+uint8_t mirroredGlyph(uint8_t b, bool leftRight) {
+    for (const MirrorPair& p :
+         leftRight ? std::span<const MirrorPair>(LEFT_RIGHT) : std::span<const MirrorPair>(TOP_BOTTOM)) {
+        if (p.a == b) return p.b;
+        if (p.b == b) return p.a;
+    }
+    return b;
+}
+
+uint8_t cp437TextByte(char32_t c) {
+    if (c < 0x20 || c == 0x7F) return '?';
+    int b = cp437FromUnicode(c);
+    return b > 0 ? uint8_t(b) : uint8_t('?');
+}
+
+std::string cp437FromLocaleText(const std::string& text) {
+    std::string out;
+    std::mbstate_t state{};
+    for (size_t i = 0; i < text.size();) {
+        wchar_t wc = 0;
+        size_t used = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+        if (used == size_t(-1) || used == size_t(-2) || used == 0) {
+            // A NUL is a control character; a bad or cut-short byte is one "?" of its own.
+            state = {};
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += char(cp437TextByte(char32_t(wc)));
+        i += used;
+    }
+    return out;
 }

@@ -1,38 +1,31 @@
 #include "screen/editor_terminal.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <curses.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/signals.h"
 #include "screen/terminal.h"
 
 namespace {
 
 constexpr char MOUSE_ON[] = "\033[?1002h\033[?1006h";
-constexpr char MOUSE_OFF[] = "\033[?1006l\033[?1002l";
+constexpr const char* MOUSE_OFF = MOUSE_REPORTS_OFF;
 
 bool active = false;
 int editorIn = -1;
 volatile sig_atomic_t editorOut = -1;
 cc_t savedSuspend = 0;
-bool suspendSaved = false;
+cc_t savedInterrupt = 0;
+bool charactersSaved = false;
 struct sigaction cursesStop {};
 
 // Async-signal-safe: a plain write, retried only when interrupted.
 void writeRaw(const char* s) {
     int fd = editorOut;
-    if (fd < 0) return;
-    size_t n = std::strlen(s);
-    while (n > 0) {
-        ssize_t w = ::write(fd, s, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        s += w;
-        n -= size_t(w);
-    }
+    if (fd >= 0) writeAllInHandler(fd, s, std::strlen(s));
 }
 
 // A suspend by signal (the suspend character is off): mouse reports off
@@ -50,15 +43,20 @@ void onStop(int sig, siginfo_t* info, void* context) {
     writeRaw(MOUSE_ON);
 }
 
-void setSuspendChar(bool off) {
+// The suspend and interrupt characters off (Ctrl+Z and Ctrl+C become keys),
+// or back as they were. Signals sent from outside still arrive.
+void setSignalChars(bool off) {
     termios modes{};
     if (editorIn < 0 || tcgetattr(editorIn, &modes) != 0) return;
     if (off) {
         savedSuspend = modes.c_cc[VSUSP];
-        suspendSaved = true;
+        savedInterrupt = modes.c_cc[VINTR];
+        charactersSaved = true;
         modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-    } else if (suspendSaved) {
+        modes.c_cc[VINTR] = _POSIX_VDISABLE;
+    } else if (charactersSaved) {
         modes.c_cc[VSUSP] = savedSuspend;
+        modes.c_cc[VINTR] = savedInterrupt;
     }
     tcsetattr(editorIn, TCSANOW, &modes);
     // Curses re-applies its saved program modes after a suspend.
@@ -72,8 +70,7 @@ void startEditorInput(int inFd, int outFd) {
     active = true;
     editorIn = inFd;
     editorOut = outFd;
-    keypad(stdscr, FALSE);
-    setSuspendChar(true);
+    setSignalChars(true);
     struct sigaction mine {};
     mine.sa_sigaction = onStop;
     mine.sa_flags = SA_SIGINFO | SA_RESTART;
@@ -87,24 +84,6 @@ void endEditorInput() {
     active = false;
     writeRaw(MOUSE_OFF);
     sigaction(SIGTSTP, &cursesStop, nullptr);
-    setSuspendChar(false);
-    keypad(stdscr, TRUE);
+    setSignalChars(false);
     editorOut = -1;
-}
-
-int readEditorInput(int timeoutMs) {
-    wtimeout(stdscr, timeoutMs);
-    int c = wgetch(stdscr);
-    nodelay(stdscr, TRUE);
-    if (c == ERR) {
-        terminalHungUp();
-        return -1;
-    }
-    if (c == KEY_RESIZE) {
-        // The terminal's picture is lost or cut; curses' own windows must
-        // not be refreshed over the next one.
-        forgetFlushedScreen();
-        untouchwin(stdscr);
-    }
-    return c;
 }

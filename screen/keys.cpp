@@ -21,37 +21,6 @@ struct sigaction cursesWinch {};
 // screen over our picture.
 volatile sig_atomic_t resumed = 0;
 
-// Our codes for keypad keys: 0x1100 plus the low byte the keys have always
-// had, so code that looks only at the low byte sees the classic values.
-constexpr int KEYPAD_BASE = 0x1100;
-
-struct KeypadKey {
-    uint8_t lowByte;     // classic low byte
-    char bears;          // character on the key (newline for Enter)
-    char appKeypad;      // final letter of its ESC O x application-mode sequence
-    const char* caps[2]; // terminfo capabilities that may describe it
-};
-
-constexpr KeypadKey KEYPAD[] = {
-    {0xC1, '7', 'w', {"ka1", nullptr}},   {0xC2, '8', 'x', {"ka2", nullptr}},
-    {0xC3, '9', 'y', {"ka3", nullptr}},   {0xC4, '4', 't', {"kb1", nullptr}},
-    {0xC5, '5', 'u', {"kb2", nullptr}},   {0xC6, '6', 'v', {"kb3", nullptr}},
-    {0xC7, '1', 'q', {"kc1", nullptr}},   {0xC8, '2', 'r', {"kc2", nullptr}},
-    {0xC9, '3', 's', {"kc3", nullptr}},   {0xFA, '0', 'p', {"kpZRO", nullptr}},
-    {0xCE, '.', 'n', {"kpDOT", nullptr}}, {0xCB, '\n', 'M', {"kent", nullptr}},
-    {0xD1, '+', 'k', {"kpADD", nullptr}}, {0xD0, '-', 'm', {"kpSUB", nullptr}},
-    {0xCF, '*', 'j', {"kpMUL", nullptr}}, {0xCA, '/', 'o', {"kpDIV", nullptr}},
-};
-
-// Fixed curses codes for keypad keys, in case a terminfo string could not be rebound.
-struct FixedKey {
-    int code;
-    char bears;
-};
-constexpr FixedKey FIXED[] = {
-    {KEY_A1, '7'}, {KEY_A3, '9'}, {KEY_B2, '5'}, {KEY_C1, '1'}, {KEY_C3, '3'}, {KEY_ENTER, '\n'},
-};
-
 // Turns off XON/XOFF flow control on the terminal `fd`, so that Ctrl-S and
 // Ctrl-Q reach the program as keys instead of freezing its output. Curses
 // puts the terminal's own modes back at endwin, on every exit path.
@@ -95,20 +64,23 @@ void watchSignals() {
     watching = true;
 }
 
-// The next curses key code for the key reader; leaves no-delay mode on.
-int cursesKey(bool wait) {
-    if (wait) nodelay(stdscr, FALSE);
+// The next byte (or a resize) for the key decoder, waiting at most
+// `timeoutMs` ms (forever when negative); leaves no-delay mode on. Keypad
+// mode is off, so curses gives the terminal's bytes as they come.
+int cursesInput(int timeoutMs) {
+    if (timeoutMs != 0) wtimeout(stdscr, timeoutMs);
     resizePending = 0;
     int c = wgetch(stdscr);
-    if (wait) nodelay(stdscr, TRUE);
+    if (timeoutMs != 0) nodelay(stdscr, TRUE);
     cursesMayHoldKeys = c != ERR;
     if (c == KEY_RESIZE) {
         // The terminal's picture is lost or cut; curses' windows, resized,
         // must not be refreshed over the next one.
         forgetFlushedScreen();
         untouchwin(stdscr);
+        return KEY_INPUT_RESIZE;
     }
-    return c == ERR ? NO_KEY : c;
+    return c == ERR || c < 0 || (c > 0xFF) ? KEY_NO_INPUT : c;
 }
 
 // Whether a key or a resize may be waiting, asked with a single poll when
@@ -125,10 +97,10 @@ bool keyMayBeWaiting() {
     return true;
 }
 
-// The one key reader over stdscr, kept for the program's life.
-KeyReader& keyReader() {
-    static KeyReader reader(cursesKey);
-    return reader;
+// The one key decoder over stdscr, kept for the program's life.
+KeyDecoder& keyDecoder() {
+    static KeyDecoder decoder(cursesInput, escapeDelayMs(std::getenv("ESCDELAY")));
+    return decoder;
 }
 
 } // namespace
@@ -137,14 +109,13 @@ int keyInputFd() { return inputFd; }
 
 void startKeyInput(int fd) {
     inputFd = fd;
-    // ncurses holds a lone ESC back for a second by default, waiting for the
-    // rest of an escape sequence.
-    set_escdelay(escapeDelayMs(std::getenv("ESCDELAY")));
+    // Every mode reads the terminal's own bytes: keypad mode stays off, so
+    // the keypad sends what it bears and the cursor keys their normal mode.
+    keypad(stdscr, FALSE);
     disableFlowControl(fd);
-    keyReader().clearPending();
+    keyDecoder().clearPending();
     cursesMayHoldKeys = true;
     watchSignals();
-    defineKeypadKeys();
 }
 
 int escapeDelayMs(const char* env) {
@@ -159,39 +130,13 @@ int escapeDelayMs(const char* env) {
     return ms;
 }
 
-int translateKeypadKey(int code) {
-    if ((code & ~0xFF) == KEYPAD_BASE)
-        for (const auto& k : KEYPAD)
-            if (k.lowByte == (code & 0xFF)) return k.bears;
-    for (const auto& k : FIXED)
-        if (k.code == code) return k.bears;
-    return code;
-}
-
-void defineKeypadKeys() {
-    for (const auto& k : KEYPAD) {
-        int code = KEYPAD_BASE + k.lowByte;
-        // tmux and screen describe no keypad keys, yet keypad mode makes them
-        // send application-mode sequences; unbound, each would read as ESC.
-        char seq[] = {'\033', 'O', k.appKeypad, '\0'};
-        define_key(seq, code);
-        for (const char* cap : k.caps) {
-            if (!cap) continue;
-            char* s = tigetstr(const_cast<char*>(cap));
-            if (s && s != reinterpret_cast<char*>(-1) && *s) define_key(s, code);
-        }
-    }
-}
-
 bool takeResume() {
     if (!resumed) return false;
     resumed = 0;
     return true;
 }
 
-void setNoDelay(bool on) { nodelay(stdscr, on ? TRUE : FALSE); }
-
-bool isResizeKey(int code) { return code == KEY_RESIZE; }
+bool resumePending() { return resumed != 0; }
 
 bool terminalHungUp() {
     // POLLHUP and POLLERR are reported whatever events are asked for; a hung-up
@@ -202,24 +147,48 @@ bool terminalHungUp() {
     return true;
 }
 
-int readKey() {
-    if (!keyReader().hasPending() && !keyMayBeWaiting()) return NO_KEY;
-    int code = keyReader().read(false).code;
-    if (code == NO_KEY) terminalHungUp();
-    return code;
+Key readKey() {
+    if (!keyDecoder().hasPending() && !keyMayBeWaiting()) return {};
+    Key key = keyDecoder().read(0);
+    if (key.code == KeyCode::None) terminalHungUp();
+    return key;
 }
 
-TypedKey waitTypedKey() {
+Key readKeyWithin(int timeoutMs) {
+    Key key = keyDecoder().read(timeoutMs);
+    if (key.code == KeyCode::None) terminalHungUp();
+    return key;
+}
+
+Key waitKeyOrResize() {
     for (;;) {
-        TypedKey key = keyReader().read(true);
+        Key key = keyDecoder().read(-1);
         // A signal interrupts the blocking read; a hung-up terminal returns at once.
-        if (key.code != NO_KEY || stopSignal() || terminalHungUp()) return key;
+        if (key.code != KeyCode::None || stopSignal() || terminalHungUp()) return key;
     }
 }
 
-int waitKey() {
-    int code;
-    do code = waitTypedKey().code;
-    while (code == KEY_RESIZE);
-    return code;
+Key waitKey() {
+    Key key;
+    do key = waitKeyOrResize();
+    while (key.code == KeyCode::Resize);
+    return key;
 }
+
+namespace {
+
+// A terminal character as curses gives it: -1 when unset or disabled.
+int terminalCharacter(int c) {
+    if (c == ERR) return -1;
+    c = uint8_t(c);
+    return c == 0 ? -1 : c;
+}
+
+} // namespace
+
+int eraseCharacter() {
+    int c = terminalCharacter(erasechar());
+    return c == 8 ? 127 : c; // both bytes decode as Backspace
+}
+
+int killCharacter() { return terminalCharacter(killchar()); }

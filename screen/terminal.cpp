@@ -9,20 +9,17 @@
 #include <langinfo.h>
 #include <optional>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/safe_text.h"
+#include "platform/signals.h"
 #include "screen/cp437.h"
 #include "screen/layout.h"
 #include "screen/render.h"
 #include "screen/screen.h"
 
-static_assert(KEY_CODE_LEFT == KEY_LEFT && KEY_CODE_RIGHT == KEY_RIGHT && KEY_CODE_HOME == KEY_HOME &&
-              KEY_CODE_END == KEY_END && KEY_CODE_BACKSPACE == KEY_BACKSPACE && KEY_CODE_ENTER == KEY_ENTER &&
-              KEY_CODE_RESIZE == KEY_RESIZE && LAST_BUILTIN_KEY == KEY_MAX);
-static_assert(KEY_CODE_UP == KEY_UP && KEY_CODE_DOWN == KEY_DOWN && KEY_CODE_PAGE_UP == KEY_PPAGE &&
-              KEY_CODE_PAGE_DOWN == KEY_NPAGE && KEY_CODE_SHIFT_LEFT == KEY_SLEFT &&
-              KEY_CODE_SHIFT_RIGHT == KEY_SRIGHT);
+static_assert(KEY_INPUT_RESIZE == KEY_RESIZE);
 
 namespace {
 
@@ -85,11 +82,46 @@ void writeAll(const std::string& bytes) {
     }
 }
 
+// terminfo string capability `name` as bytes to write without curses: ""
+// when the terminal lacks it, its padding marks ($<ms>) left out.
+std::string unpaddedCap(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (!s || s == reinterpret_cast<char*>(-1)) return "";
+    std::string out;
+    for (const char* p = s; *p; ++p) {
+        const char* end = p[0] == '$' && p[1] == '<' ? std::strchr(p, '>') : nullptr;
+        if (end) {
+            p = end;
+            continue;
+        }
+        out += *p;
+    }
+    return out;
+}
+
+// The bytes that put the terminal's output back as endwin does, for a fatal
+// signal to write: the attributes, the editor's mouse reports, the cursor,
+// the keypad and the main screen.
+std::string terminalResetBytes() {
+    std::string bytes;
+    if (renderer) renderer->resetAttributes(bytes);
+    bytes += MOUSE_REPORTS_OFF;
+    bytes += unpaddedCap("cnorm");
+    bytes += unpaddedCap("rmkx");
+    bytes += unpaddedCap("rmcup");
+    return bytes;
+}
+
 } // namespace
 
 void initScreen(FILE* out, FILE* in, const char* term) {
     setlocale(LC_ALL, "");
     unicodeGlyphs = localeIsUtf8();
+    // The terminal's modes before curses changes them, for a fatal signal to put back.
+    termios shellModes{};
+    int modesFd = fileno(out);
+    bool modesKnown = tcgetattr(modesFd, &shellModes) == 0;
+    if (!modesKnown) modesKnown = tcgetattr(modesFd = fileno(in), &shellModes) == 0;
     terminalScreen = newterm(term, out, in);
     if (!terminalScreen) {
         if (!term) term = std::getenv("TERM");
@@ -106,7 +138,6 @@ void initScreen(FILE* out, FILE* in, const char* term) {
     cbreak();
     noecho();
     nodelay(stdscr, TRUE);
-    keypad(stdscr, TRUE);
     // curses clears the terminal at its first refresh; from then on its
     // windows stay untouched, so it never refreshes over our pictures.
     wrefresh(stdscr);
@@ -114,6 +145,7 @@ void initScreen(FILE* out, FILE* in, const char* term) {
     renderer.emplace(terminalCapsFromTerminfo(unicodeGlyphs, brightColours));
     textCursorShown = cursorVisible = false;
     startKeyInput(fileno(in));
+    if (modesKnown) armTerminalRestore(modesFd, terminalResetBytes(), shellModes);
     // Glyphs go out as UTF-8 (or ASCII and line drawing) bytes of our own,
     // so nothing is ever translated on output: the effect the viewer wants
     // from raw output.
@@ -121,6 +153,7 @@ void initScreen(FILE* out, FILE* in, const char* term) {
 
 void endScreen() {
     if (!terminalScreen || isendwin()) return;
+    disarmTerminalRestore();
     // curses believes the terminal still has the attributes it last set.
     if (renderer) {
         pending.clear();

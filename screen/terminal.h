@@ -7,34 +7,21 @@
 #include <cstdio>
 
 #include "screen/canvas.h"
-#include "screen/keyinput.h"
-
-// Curses' codes for the named keys the viewer acts on (checked against
-// curses.h in terminal.cpp).
-inline constexpr int KEY_CODE_LEFT = 0404;
-inline constexpr int KEY_CODE_RIGHT = 0405;
-inline constexpr int KEY_CODE_HOME = 0406;
-inline constexpr int KEY_CODE_END = 0550;
-inline constexpr int KEY_CODE_BACKSPACE = 0407;
-inline constexpr int KEY_CODE_ENTER = 0527;
-inline constexpr int KEY_CODE_RESIZE = 0632;
-inline constexpr int KEY_CODE_UP = 0403;
-inline constexpr int KEY_CODE_DOWN = 0402;
-inline constexpr int KEY_CODE_PAGE_UP = 0523;
-inline constexpr int KEY_CODE_PAGE_DOWN = 0522;
-inline constexpr int KEY_CODE_SHIFT_LEFT = 0611;
-inline constexpr int KEY_CODE_SHIFT_RIGHT = 0622;
+#include "screen/key.h"
 
 // The first of the colour pairs for bright foregrounds, above the 64 pairs of
 // colours 0-7.
 inline constexpr short BRIGHT_PAIR_BASE = 64;
 
 // Starts curses on the terminal `out`/`in` (type `term`, or $TERM when null):
-// locale, colour pairs, hidden cursor, cbreak/noecho, no-delay, keypad and the
-// keypad key definitions. Exits with a message when the terminal is unusable.
+// locale, colour pairs, hidden cursor, cbreak/noecho, no-delay, key input. Exits with a message when the
+// terminal is unusable.
 void initScreen(FILE* out = stdout, FILE* in = stdin, const char* term = nullptr);
 // Restores the terminal (endwin). Safe to call more than once.
 void endScreen();
+// Turns off the mouse reports the editor turns on (SGR reports of presses,
+// drags and releases).
+inline constexpr char MOUSE_REPORTS_OFF[] = "\033[?1006l\033[?1002l";
 
 // Curses colour pair for PC colours fg/bg (0-7; higher values use their low 3 bits).
 short colorPairFor(uint16_t fg, uint16_t bg);
@@ -69,37 +56,36 @@ bool showTextCursorAt(int row, int col);
 // Hides the terminal's cursor again.
 void hideTextCursor();
 
-// Reads a key press without waiting: a TypedKey code (NO_KEY when none is
-// waiting). Records a hang-up as SIGHUP when the terminal has gone.
-int readKey();
-// Waits for a key press (ignores resizes); returns its TypedKey code, or
-// NO_KEY if a signal or a hang-up ended the wait.
-int waitKey();
-// Waits for a key press, resizes included; NO_KEY if a signal or a hang-up
-// ended the wait. Leaves no-delay mode on.
-TypedKey waitTypedKey();
+// Reads a key press without waiting (code None when none is waiting).
+// Records a hang-up as SIGHUP when the terminal has gone.
+Key readKey();
+// Reads a key press, waiting at most `timeoutMs` ms for it (forever when
+// negative); code None when none came.
+Key readKeyWithin(int timeoutMs);
+// Waits for a key press (ignores resizes); code None if a signal or a
+// hang-up ended the wait.
+Key waitKey();
+// Waits for a key press or a resize; code None if a signal or a hang-up
+// ended the wait.
+Key waitKeyOrResize();
 // True once the terminal has hung up (closed, or its pty's other side gone);
 // the hang-up is then recorded as a SIGHUP (see platform/signals.h).
 bool terminalHungUp();
 // True once after the program was resumed from a suspend (curses has then
 // redrawn the terminal from its own stale picture).
 bool takeResume();
-// Turns stdscr's no-delay mode on or off.
-void setNoDelay(bool on);
-// True when `code` reports a terminal resize rather than a key press.
-bool isResizeKey(int code);
+// Whether a resume waits to be taken by the next takeResume().
+bool resumePending();
 
-// Sets up key input from the terminal `fd`: the escape delay, flow control
-// off (Ctrl-S and Ctrl-Q become keys), the keypad key definitions. Called by
-// initScreen.
+// Sets up key input from the terminal `fd`: keypad mode off (every mode
+// decodes the terminal's bytes with screen/key.h), flow control off (Ctrl-S
+// and Ctrl-Q become keys). Called by initScreen.
 void startKeyInput(int fd);
 // The terminal keys are read from (standard input, or the terminal itself
 // when standard input holds a file); -1 before startKeyInput.
 int keyInputFd();
 
-// Keypad keys arrive as curses codes (from terminfo or from the sequences we
-// define); returns the character the key bears, or `code` unchanged.
-int translateKeypadKey(int code);
-// Binds every keypad sequence we know of to a code of our own (0x1100 plus
-// the key's classic low byte). Called by initScreen; needs a current screen.
-void defineKeypadKeys();
+// The terminal's erase and kill characters (as Key::controlByte gives
+// them), or -1 when the terminal has none.
+int eraseCharacter();
+int killCharacter();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "movie/timeline.h"
+#include "platform/safe_text.h"
 
 namespace {
 
@@ -24,18 +25,18 @@ int checkFile(const std::string& file, std::ostream& out, std::ostream& err) {
     uint64_t bytes = 0, ignored = 0;
     SourceKind kind = SourceKind::Movie;
     if (int status = loadMovie("check", file, movie, bytes, err, &ignored, &kind)) return status;
-    out << file << ": valid " << sourceKindName(kind) << ": "
+    out << safeText(file) << ": valid " << sourceKindName(kind) << ": "
         << counted(uint64_t(movie.frameCount), "frame", "frames") << ", " << movie.width << " x "
         << movie.height << ", " << counted(movie.cues.size(), "cue", "cues") << ", "
         << counted(uint64_t(ticksPlayed(movie)), "tick", "ticks") << "\n";
     if (ignored > 0)
-        err << "cmvtool check: " << file << ": note: " << counted(ignored, "byte", "bytes")
+        err << "cmvtool check: " << safeText(file) << ": note: " << counted(ignored, "byte", "bytes")
             << " after the string tables " << (ignored == 1 ? "is" : "are") << " ignored\n";
     if (movie.frameCount == 0)
-        err << "cmvtool check: " << file
+        err << "cmvtool check: " << safeText(file)
             << ": warning: no frames: the viewer's frame keys need at least one\n";
     for (const std::string& warning : cueWarnings(movie))
-        err << "cmvtool check: " << file << ": warning: " << warning << "\n";
+        err << "cmvtool check: " << safeText(file) << ": warning: " << warning << "\n";
     return EXIT_OK;
 }
 

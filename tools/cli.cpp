@@ -5,9 +5,11 @@
 
 #include "import/recognise.h"
 #include "import/source.h"
+#include "import/utf8.h"
 #include "movie/writer.h"
 #include "platform/file.h"
 #include "platform/safe_text.h"
+#include "screen/cp437.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ bool parseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
 }
 
 int usageError(const std::string& command, const std::string& message, std::ostream& err) {
-    err << "cmvtool " << command << ": " << message << "\n"
+    err << "cmvtool " << command << ": " << safeText(message) << "\n"
         << "Try 'cmvtool " << command << " --help'.\n";
     return EXIT_USAGE;
 }
@@ -102,7 +104,7 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     Input input;
     std::string why;
     if (!readInput(path, input, why)) {
-        err << "cmvtool " << command << ": cannot open " << path << ": " << why << "\n";
+        err << "cmvtool " << command << ": cannot open " << safeText(path) << ": " << safeText(why) << "\n";
         return EXIT_USAGE;
     }
     // Anything the viewer opens is made into a movie as the viewer makes it.
@@ -137,8 +139,8 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     MemorySource source(input.bytes.data(), input.bytes.size());
     ParseError error;
     if (!parseMovie(source, movie, &error)) {
-        err << "cmvtool " << command << ": " << path << " is not a valid movie: " << parseErrorReason(error)
-            << " (field \"" << error.field << "\")\n";
+        err << "cmvtool " << command << ": " << safeText(path)
+            << " is not a valid movie: " << parseErrorReason(error) << " (field \"" << error.field << "\")\n";
         return EXIT_INVALID;
     }
     if (ignoredBytes) *ignoredBytes = source.remaining();
@@ -156,12 +158,12 @@ int streamOutput(const std::string& command, const std::string& path, const Byte
             why);
         // A failed standard output is reported once, when the program ends.
         if (produced || why.empty()) return EXIT_OK;
-        err << "cmvtool " << command << ": " << why << "\n";
+        err << "cmvtool " << command << ": " << safeText(why) << "\n";
         return EXIT_USAGE;
     }
     AtomicFile file;
     if (!file.open(path, &why)) {
-        err << "cmvtool " << command << ": " << why << "\n";
+        err << "cmvtool " << command << ": " << safeText(why) << "\n";
         return EXIT_USAGE;
     }
     // Small pieces are gathered so the file sees few, large writes.
@@ -180,7 +182,7 @@ int streamOutput(const std::string& command, const std::string& path, const Byte
     // After a failed write the commit fails too, and says why in the file's
     // words; any other failure leaves the file uncommitted, so it is removed.
     if ((!produced && written) || !file.write(pending) || !file.commit(&why)) {
-        err << "cmvtool " << command << ": " << why << "\n";
+        err << "cmvtool " << command << ": " << safeText(why) << "\n";
         return EXIT_USAGE;
     }
     return EXIT_OK;
@@ -203,8 +205,8 @@ int refuseInputAsOutput(const std::string& command, const std::string& output,
         bool found = ::stat(input.c_str(), &in) == 0 ||
                      (splitArchivePath(input, archive, entry) && ::stat(archive.c_str(), &in) == 0);
         if (!found || !sameFile(in, out)) continue;
-        err << "cmvtool " << command << ": the output " << output << " is the same file as the input "
-            << input << "; nothing was written\n";
+        err << "cmvtool " << command << ": the output " << safeText(output)
+            << " is the same file as the input " << safeText(input) << "; nothing was written\n";
         return EXIT_USAGE;
     }
     return EXIT_OK;
@@ -231,4 +233,34 @@ std::vector<std::string> cueWarnings(const MovieData& movie) {
 
 std::string counted(uint64_t n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool utf8ToCp437Text(const std::string& text, std::string& out) {
+    for (size_t i = 0; i < text.size();) {
+        std::optional<char32_t> c = nextUtf8(text, i);
+        int b = c ? (*c < 0x80 ? int(*c) : cp437FromUnicode(*c)) : -1;
+        if (b < 0) return false;
+        out += char(b);
+    }
+    return true;
+}
+
+int loadEditedMovie(const std::string& command, const std::string& file, bool inPlace, std::string& output,
+                    MovieData& movie, std::ostream& err) {
+    uint64_t bytes = 0;
+    SourceKind kind = SourceKind::Movie;
+    if (int status = loadMovie(command, file, movie, bytes, err, nullptr, &kind)) return status;
+    if (!inPlace) {
+        if (output.empty()) return usageError(command, "say where to write the movie with -o OUT", err);
+        return refuseInputAsOutput(command, output, {file}, err);
+    }
+    struct stat in {};
+    bool regular = file != "-" && ::stat(file.c_str(), &in) == 0 && S_ISREG(in.st_mode);
+    if (kind != SourceKind::Movie || !regular)
+        return usageError(command, "--in-place writes over a movie file only; give -o OUT", err);
+    struct stat out {};
+    if (!output.empty() && !(::stat(output.c_str(), &out) == 0 && sameFile(in, out)))
+        return usageError(command, "--in-place writes over FILE: give it or -o OUT, not both", err);
+    output = file;
+    return EXIT_OK;
 }

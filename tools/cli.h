@@ -91,3 +91,14 @@ std::vector<std::string> cueWarnings(const MovieData& movie);
 
 // `n` and the noun that fits it: "1 frame", "2 frames", "0 frames".
 std::string counted(uint64_t n, const std::string& one, const std::string& many);
+
+// `text` (UTF-8) as CP437 bytes; false when a character has no CP437 glyph
+// or a byte is not UTF-8, so that no cell can match it.
+bool utf8ToCp437Text(const std::string& text, std::string& out);
+
+// Loads the movie a command edits from `file`, as loadMovie does, and
+// settles where it goes: `output` (-o), or with `inPlace` `file` itself,
+// which must then be a movie file. Any other output that is the input is
+// refused. Returns EXIT_OK with `output` set, or reports to `err`.
+int loadEditedMovie(const std::string& command, const std::string& file, bool inPlace, std::string& output,
+                    MovieData& movie, std::ostream& err);

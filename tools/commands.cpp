@@ -16,10 +16,17 @@ commands:
   export FORMAT FILE -o OUT         write the playback as an asciicast recording
                                     (--asciicast), a PNG picture (--png), an
                                     animated GIF (--gif) or a web page (--html)
-  find [-i] TEXT FILE...            the ticks at which the screen comes to show TEXT
+  find [-i] [--regex] TEXT FILE...  the ticks at which the screen comes to show TEXT
+  cut --from A --to B [--keep] FILE -o OUT
+                                    cut ticks A to B out of the timeline (or keep only them)
+  join FILE... -o OUT               play movies one after another
+  redact [-i] [--regex] TEXT... FILE -o OUT
+                                    paint TEXT over on every screen and in the strings
+  rec OUT [-- COMMAND [ARG...]]     record a command on a terminal into a movie
 
-info, check and export take anything the viewer opens (a movie, ANSI art, a
-recording or a description), made into a movie as the viewer makes it.
+Every command but make and rec takes anything the viewer opens (a movie,
+ANSI art, a recording or a description), made into a movie as the viewer
+makes it; make takes the sources a movie is made from.
 
 'cmvtool help COMMAND' or 'cmvtool COMMAND --help' describes a command;
 'cmvtool --version' prints the version.
@@ -30,8 +37,9 @@ exit status: 0 success, 1 a malformed movie or source, 2 a usage or I/O error
 
 int runCmvtool(const std::vector<std::string>& args, std::ostream& rawOut, std::ostream& rawErr) {
     // Messages quote file names and contents: every byte of them reaches the
-    // terminal escaped. make and export may write a movie or a picture to
-    // standard output, so theirs stays raw; they write no text there but help.
+    // terminal escaped. make, export, cut, join and redact may write a movie or
+    // a picture to standard output, so theirs stays raw; they write no text
+    // there but help and redact's count, which is plain.
     SafeTextStream err(rawErr), out(rawOut);
     if (args.empty()) {
         err << MAIN_HELP;
@@ -52,6 +60,10 @@ int runCmvtool(const std::vector<std::string>& args, std::ostream& rawOut, std::
     if (command == "make") return makeCommand(rest, rawOut, err);
     if (command == "export") return exportCommand(rest, rawOut, err);
     if (command == "find") return findCommand(rest, out, err);
-    err << "cmvtool: unknown command \"" << command << "\"\n" << MAIN_HELP;
+    if (command == "cut") return cutCommand(rest, rawOut, err);
+    if (command == "join") return joinCommand(rest, rawOut, err);
+    if (command == "redact") return redactCommand(rest, rawOut, err);
+    if (command == "rec") return recCommand(rest, out, err);
+    err << "cmvtool: unknown command \"" << safeText(command) << "\"\n" << MAIN_HELP;
     return EXIT_USAGE;
 }

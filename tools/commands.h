@@ -1,4 +1,4 @@
-// The cmvtool commands: info, check, make and export, behind one entry point
+// The cmvtool commands: info, check, make, export, find, cut, join and redact, behind one entry point
 // so they can be run in-process as well as from the command line.
 #pragma once
 #include <ostream>
@@ -18,6 +18,10 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int findCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int cutCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int joinCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int redactCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int recCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The report of `cmvtool info` for `movie`, read from a file of `fileBytes`.
 std::string describeMovie(const MovieData& movie, uint64_t fileBytes);

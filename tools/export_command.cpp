@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "export/ans_export.h"
+#include "export/ansimation_export.h"
 #include "export/asciicast.h"
 #include "export/html.h"
+#include "import/ansi_movie.h"
+#include "import/sauce.h"
 #include "movie/timeline.h"
+#include "platform/safe_text.h"
 #include "tools/picture_export.h"
 
 namespace {
@@ -15,8 +20,10 @@ const char* const EXPORT_HELP = R"(usage: cmvtool export --asciicast FILE -o OUT
        cmvtool export --gif FILE -o OUT.gif [--min-delay TICKS]
        cmvtool export --html FILE -o OUT.html [--title TEXT] [--poster TICK]
                       [--autoplay] [--loop] [--speed X]
+       cmvtool export --ans FILE -o OUT.ans [--frame N | --tick T] [--utf8]
+       cmvtool export --ansimation FILE -o OUT.ans [--baud N]
 
-Writes FILE to OUT ('-' for standard output) in one of four forms. FILE may
+Writes FILE to OUT ('-' for standard output) in one of six forms. FILE may
 be anything the viewer opens: ANSI art, a recording or a description is made
 into a movie in memory exactly as the viewer makes it.
 
@@ -55,6 +62,27 @@ into a movie in memory exactly as the viewer makes it.
   --autoplay start playing as soon as the page opens.
   --loop     start over at the end.
   --speed X  play X times as fast (0.1 to 100; 1 by default).
+--ans        One screen as ANSI art, the movie's width x height of it: CP437
+             glyphs, SGR colours (30-37, 40-47, 1 for bright), then a SAUCE
+             record (title, author and group from string table 1's "title=",
+             "author=" and "group=" entries, cut to their fields with a
+             warning; today's date; the width and rows; the font IBM VGA).
+             Glyphs 9, 10, 13, 26 and 27, which readers take for controls,
+             are written as the nearest glyph that can travel, with a
+             warning. The screen: --frame N or --tick T as for --png; by
+             default the screen at tick 0, or frame 0 of a movie without cues.
+  --utf8     the same picture for today's terminals instead: UTF-8 glyphs,
+             the same colours, a reset and a newline after each row, no
+             SAUCE; `cat OUT` shows it as the viewer does.
+--ansimation The whole playback as one ANSI animation: the first screen
+             drawn whole, then each change of screen as cursor moves and the
+             cells that change, padded with carriage returns so that at the
+             baud rate each screen is complete at its tick (`cmvtool make
+             --baud N` of it shows each screen at its tick, within one). A
+             warning names the ticks whose change needs more bytes than its
+             time allows; those show late.
+  --baud N   the rate the animation is timed for (1 to 100000000 bits a
+             second, 10 a byte; 28800 by default).
 exit status: 0 written, 1 FILE is not a valid movie, nor anything the
              viewer opens, 2 usage or I/O error (including a frame, tick or
              poster outside FILE)
@@ -70,7 +98,9 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         {0, "min-delay", OptionSpec::Value::Required}, {0, "html", OptionSpec::Value::None},
         {0, "title", OptionSpec::Value::Required},     {0, "poster", OptionSpec::Value::Required},
         {0, "autoplay", OptionSpec::Value::None},      {0, "loop", OptionSpec::Value::None},
-        {0, "speed", OptionSpec::Value::Required},
+        {0, "speed", OptionSpec::Value::Required},     {0, "ans", OptionSpec::Value::None},
+        {0, "utf8", OptionSpec::Value::None},          {0, "ansimation", OptionSpec::Value::None},
+        {0, "baud", OptionSpec::Value::Required},
     };
     ParsedArgs parsed;
     std::string why;
@@ -85,11 +115,15 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     HtmlOptions html;
     std::string htmlOption; // the last option given that only --html takes
     bool titleGiven = false;
+    bool utf8 = false;
+    AnsimationOptions ansimation;
+    bool baudGiven = false;
     for (const GivenOption& o : parsed.options) {
         int64_t n = 0;
         if (o.name == "output") {
             output = o.value;
-        } else if (o.name == "asciicast" || o.name == "png" || o.name == "gif" || o.name == "html") {
+        } else if (o.name == "asciicast" || o.name == "png" || o.name == "gif" || o.name == "html" ||
+                   o.name == "ans" || o.name == "ansimation") {
             if (std::find(formats.begin(), formats.end(), o.name) == formats.end()) formats.push_back(o.name);
         } else if (o.name == "frame" || o.name == "tick") {
             if (!pngOption.empty() && pngOption != "--" + o.name)
@@ -99,6 +133,12 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
                                   err);
             pngOption = "--" + o.name;
             png = {o.name == "tick", n};
+        } else if (o.name == "utf8") {
+            utf8 = true;
+        } else if (o.name == "baud") {
+            if (!parseNumberIn(o.value, MIN_BAUD, MAX_BAUD, ansimation.baud))
+                return usageError("export", "--baud takes a whole number from 1 to 100000000", err);
+            baudGiven = true;
         } else if (o.name == "min-delay") {
             if (!parseNumberIn(o.value, 1, GIF_MAX_DELAY, n))
                 return usageError("export", "--min-delay takes a number of ticks from 1 to 65535", err);
@@ -127,11 +167,15 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
     }
     if (formats.empty())
-        return usageError("export", "choose a format: --asciicast, --png, --gif or --html", err);
+        return usageError("export",
+                          "choose a format: --asciicast, --png, --gif, --html, --ans or --ansimation", err);
     if (formats.size() > 1) return usageError("export", "choose one format, not several", err);
     const std::string& format = formats[0];
-    if (!pngOption.empty() && format != "png")
-        return usageError("export", pngOption + " applies to --png only", err);
+    if (!pngOption.empty() && format != "png" && format != "ans")
+        return usageError("export", pngOption + " applies to --png and --ans only", err);
+    if (utf8 && format != "ans") return usageError("export", "--utf8 applies to --ans only", err);
+    if (baudGiven && format != "ansimation")
+        return usageError("export", "--baud applies to --ansimation only", err);
     if (minDelayGiven && format != "gif")
         return usageError("export", "--min-delay applies to --gif only", err);
     if (!htmlOption.empty() && format != "html")
@@ -147,10 +191,34 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (int status = loadMovie("export", input, movie, bytes, err)) return status;
     if (format == "png") return writePngExport(movie, input, png, output, out, err);
     if (format == "gif") return writeGifExport(movie, gif, output, out, err);
+    std::vector<std::string> warnings;
+    auto warn = [&] {
+        for (const std::string& w : warnings) err << "cmvtool export: warning: " << safeText(w) << "\n";
+    };
+    if (format == "ans") {
+        // By default the screen playback starts with, or the first frame of a movie that plays nothing.
+        if (pngOption.empty()) png = {!movie.cues.empty() || movie.frameCount == 0, 0};
+        Frame screen;
+        if (int status = chooseScreen(movie, input, png, screen, err)) return status;
+        std::string bytes = exportAns(movie, screen, AnsExportOptions{utf8, sauceDateToday()}, warnings);
+        warn();
+        return writeOutput("export", output, bytes, out, err);
+    }
+    if (format == "ansimation") {
+        ansimation.date = sauceDateToday();
+        int status = streamOutput(
+            "export", output,
+            [&](const ByteSink& sink, std::string& why) {
+                return exportAnsimation(movie, ansimation, sink, warnings, why);
+            },
+            out, err);
+        warn();
+        return status;
+    }
     if (format == "html") {
         int64_t last = ticksPlayed(movie) - 1;
         if (html.poster > last) {
-            err << "cmvtool export: --poster " << html.poster << " is past the end of " << input
+            err << "cmvtool export: --poster " << html.poster << " is past the end of " << safeText(input)
                 << ", whose playback runs from tick 0 to " << last << "\n";
             return EXIT_USAGE;
         }

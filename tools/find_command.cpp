@@ -2,6 +2,7 @@
 
 #include "import/recognise.h"
 #include "import/utf8.h"
+#include "movie/redact.h"
 #include "movie/search.h"
 #include "movie/timeline.h"
 #include "platform/safe_text.h"
@@ -10,31 +11,22 @@
 
 namespace {
 
-const char* const FIND_HELP = R"(usage: cmvtool find [-i] TEXT FILE...
+const char* const FIND_HELP = R"(usage: cmvtool find [-i] [--regex] TEXT FILE...
 
 Prints FILE:TICK:ROW: and the text of the row for each tick at which a row
 of the screen playback shows comes to hold TEXT, where the screen before
 showed no match in that place: a match shown over many ticks is printed
 once, at its first. Rows count from 1. FILE may be a movie, ANSI art, a
-recording or a description. A movie without cues is searched frame by
+recording or a description, made into a movie as the viewer makes it (tall
+art scrolls). A movie without cues is searched frame by
 frame: FILE:frame K:ROW: (frames count from 1).
 TEXT is matched against the cells' CP437 glyphs within one row; without a
 capital letter it matches either case.
   -i, --ignore-case    match either case, capitals or not
+  --regex              TEXT is a POSIX extended regular expression, matched
+                       against each row's text without its trailing blanks
 exit status: 0 something was found, 1 nothing was, 2 a usage or input error
 )";
-
-// `text` (UTF-8) as CP437 bytes; false when a character has no CP437 glyph
-// or a byte is not UTF-8, so that no cell can match it.
-bool toCp437(const std::string& text, std::string& out) {
-    for (size_t i = 0; i < text.size();) {
-        std::optional<char32_t> c = nextUtf8(text, i);
-        int b = c ? (*c < 0x80 ? int(*c) : cp437FromUnicode(*c)) : -1;
-        if (b < 0) return false;
-        out += char(b);
-    }
-    return true;
-}
 
 // Row `row`'s shown cells as UTF-8, without trailing blanks.
 std::string rowText(const Frame& screen, int row, uint32_t width) {
@@ -45,8 +37,10 @@ std::string rowText(const Frame& screen, int row, uint32_t width) {
     return text;
 }
 
-// Prints every match in `movie`; returns whether there was one.
-bool findIn(const std::string& file, const MovieData& movie, const SearchText& text, std::ostream& out) {
+// Prints every match in `movie`, of `regex` when given, else of `text`;
+// returns whether there was one.
+bool findIn(const std::string& file, const MovieData& movie, const SearchText& text, const TextMatcher* regex,
+            std::ostream& out) {
     std::string name = safeText(file);
     auto print = [&](const std::string& where, int row, const Frame& screen) {
         out << name << ':' << where << ':' << row + 1 << ": " << safeText(rowText(screen, row, movie.width))
@@ -57,10 +51,18 @@ bool findIn(const std::string& file, const MovieData& movie, const SearchText& t
         int rows = int(std::min<uint32_t>(movie.height, SCREEN_ROWS));
         for (size_t f = 0; f < movie.frames.size(); ++f)
             for (int row = 0; row < rows; ++row)
-                if (text.matchesInRow(movie.frames[f], row, int(movie.width)).any()) {
+                if (regex ? !rowMatches(*regex, movie.frames[f], row, movie.width).empty()
+                          : text.matchesInRow(movie.frames[f], row, int(movie.width)).any()) {
                     print("frame " + std::to_string(f + 1), row, movie.frames[f]);
                     found = true;
                 }
+        return found;
+    }
+    if (regex) {
+        sweepMatcherAppearances(movie, *regex, [&](int64_t tick, int row, const Frame& screen) {
+            print(std::to_string(tick), row, screen);
+            return found = true;
+        });
         return found;
     }
     TimelinePainter painter(movie.frames.data(), movie.frames.size(), movie.width, movie.height, movie.cues);
@@ -78,25 +80,36 @@ bool findIn(const std::string& file, const MovieData& movie, const SearchText& t
 int findCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ParsedArgs parsed;
     std::string why;
-    if (!parseArgs(args, {{'i', "ignore-case"}}, parsed, why)) return usageError("find", why, err);
+    if (!parseArgs(args, {{'i', "ignore-case"}, {0, "regex"}}, parsed, why))
+        return usageError("find", why, err);
     if (parsed.help) return out << FIND_HELP, EXIT_OK;
     if (parsed.operands.size() < 2) return usageError("find", "expected the text to find and a file", err);
     const std::string& typed = parsed.operands[0];
     if (typed.empty()) return usageError("find", "the text to find is empty", err);
     std::string cp437;
-    bool possible = toCp437(typed, cp437);
-    SearchText text = parsed.options.empty() ? SearchText::smartCase(cp437) : SearchText(cp437, true);
+    bool possible = utf8ToCp437Text(typed, cp437);
+    auto given = [&](const char* name) {
+        return std::any_of(parsed.options.begin(), parsed.options.end(),
+                           [&](const GivenOption& o) { return o.name == name; });
+    };
+    SearchText text = given("ignore-case") ? SearchText(cp437, true) : SearchText::smartCase(cp437);
+    std::unique_ptr<TextMatcher> regex;
+    if (given("regex") && possible) {
+        regex = regexMatcher(cp437, text.ignoresCase(), why);
+        if (!regex)
+            return usageError("find", "'" + typed + "' is not an extended regular expression: " + why, err);
+    }
     bool found = false, failed = false;
     for (size_t i = 1; i < parsed.operands.size(); ++i) {
         const std::string& file = parsed.operands[i];
         ImportResult result;
         Recognition recognition;
-        if (!importRecognised(file, ImportSettings{}, result, recognition)) {
+        if (!importRecognised(file, viewerImportSettings(), result, recognition)) {
             err << "cmvtool find: " << safeText(result.error) << "\n";
             failed = true;
             continue;
         }
-        if (possible && findIn(file, result.movie, text, out)) found = true;
+        if (possible && findIn(file, result.movie, text, regex.get(), out)) found = true;
     }
     return failed ? EXIT_USAGE : found ? EXIT_OK : EXIT_INVALID;
 }

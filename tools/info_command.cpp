@@ -107,7 +107,7 @@ int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             worst = std::max(worst, status);
             continue;
         }
-        out << (first ? "" : "\n") << "file: " << file << "\n";
+        out << (first ? "" : "\n") << "file: " << safeText(file) << "\n";
         if (kind != SourceKind::Movie) out << "kind: " << sourceKindName(kind) << "\n";
         out << describeMovie(movie, bytes);
         first = false;

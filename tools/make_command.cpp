@@ -1,3 +1,4 @@
+#include "tools/make_command.h"
 #include "tools/commands.h"
 
 #include <algorithm>
@@ -6,13 +7,13 @@
 #include <cstdlib>
 #include <optional>
 
+#include "import/import_options.h"
 #include "import/recognise.h"
 #include "import/source.h"
 #include "movie/writer.h"
+#include "platform/safe_text.h"
 
 namespace {
-
-constexpr int32_t DEFAULT_HOLD_TICKS = 100;
 
 const char* const MAKE_HELP = R"(usage: cmvtool make -o OUT DESCRIPTION
        cmvtool make -o OUT [--hold TICKS] [--wrap pc|terminal]
@@ -66,6 +67,9 @@ frame every line is a '|' row, "colors" or "end"):
                                   seconds such as 2.5s; "blanks" lets blank cells
                                   show what is beneath
   string 1|2 [TEXT]               add an entry to string table 1 or 2
+  marker TIME [LABEL]             a labelled place on the timeline at TIME (ticks
+                                  or seconds), an entry "marker=TICK LABEL" of
+                                  string table 1
 Colours: black blue green cyan red magenta yellow white, or 0-7.
 Cues that playback never draws as written are reported as warnings.
 OUT may not be one of the inputs, nor a file that a description names.
@@ -84,7 +88,8 @@ screen is sampled every k ticks, the smallest k that fits. Warnings go to stderr
                          80 x 24, resized where its output asks for a size
                          (ESC[8;ROWS;COLSt).
 An asciicast header's title, command and timestamp go into string table 1 as
-"title=...", "command=..." and "date=..." entries.
+"title=...", "command=..." and "date=..." entries, and a version 3 exit event
+as "exit=STATUS".
 exit status: 0 written, 1 a malformed source, 2 usage or I/O error
 )";
 
@@ -104,15 +109,6 @@ std::optional<double> positiveNumber(const std::string& text) {
     return v;
 }
 
-// Reports `result` as cmvtool make does: its warnings, or its error. Returns
-// the exit status.
-int reportImport(bool made, const ImportResult& result, std::ostream& err) {
-    for (const std::string& w : result.warnings) err << "cmvtool make: " << w << "\n";
-    if (made) return EXIT_OK;
-    err << "cmvtool make: " << result.error << "\n";
-    return result.ioError ? EXIT_USAGE : EXIT_INVALID;
-}
-
 // What `source` is made from: its recognised kind, or by name (".ans" art),
 // or a description when it is text; otherwise nothing, with `why`.
 std::optional<SourceKind> sourceKindOf(const Input& source, std::string& why) {
@@ -127,36 +123,57 @@ std::optional<SourceKind> sourceKindOf(const Input& source, std::string& why) {
     return std::nullopt;
 }
 
-// Takes --wrap, --scroll or --baud into `art`; false with `why` for a bad
-// value or a clash, and for any other option.
-bool parseArtOption(const GivenOption& o, ArtMovieOptions& art, std::string& why) {
+// Takes --scroll, --wrap or --baud into `art` (the last two as the viewer
+// takes them); false with `why` for a bad value or a clash, and for any
+// other option.
+bool parseArtOption(const GivenOption& o, ImportSettings& settings, std::string& why) {
     using Show = ArtMovieOptions::Show;
-    if (o.name == "wrap") {
-        if (o.value != "pc" && o.value != "terminal") return why = "--wrap takes pc or terminal", false;
-        art.wrap = o.value == "pc" ? WrapRule::Pc : WrapRule::Terminal;
-        return true;
+    ArtMovieOptions& art = settings.art;
+    if (o.name != "scroll" && o.name != "baud" && o.name != "wrap")
+        return why = "unknown option --" + o.name, false;
+    if (o.name != "scroll") {
+        if (o.name == "baud" && art.show == Show::Scroll)
+            return why = "give --scroll or --baud, not both", false;
+        why = takeImportOption("--" + o.name, o.value, settings);
+        return why.empty();
     }
-    if (o.name != "scroll" && o.name != "baud") return why = "unknown option --" + o.name, false;
-    Show show = o.name == "scroll" ? Show::Scroll : Show::Baud;
-    if (art.show != Show::Frames && art.show != show) return why = "give --scroll or --baud, not both", false;
-    art.show = show;
+    if (art.show == Show::Baud) return why = "give --scroll or --baud, not both", false;
+    art.show = Show::Scroll;
+    if (!o.hasValue) return true;
     char* end = nullptr;
-    if (show == Show::Scroll) {
-        if (!o.hasValue) return true;
-        double v = std::strtod(o.value.c_str(), &end);
-        if (o.value.empty() || *end || !(v >= MIN_SCROLL_ROWS_PER_SECOND && v <= MAX_SCROLL_ROWS_PER_SECOND))
-            return why = "--scroll takes a speed from 0.1 to 1000 rows a second", false;
-        art.rowsPerSecond = v;
-        return true;
-    }
-    long long v = std::strtoll(o.value.c_str(), &end, 10);
-    if (o.value.empty() || *end || v < MIN_BAUD || v > MAX_BAUD)
-        return why = "--baud takes a number of bits a second from 1 to 100000000", false;
-    art.baud = v;
+    double v = std::strtod(o.value.c_str(), &end);
+    if (o.value.empty() || *end || !(v >= MIN_SCROLL_ROWS_PER_SECOND && v <= MAX_SCROLL_ROWS_PER_SECOND))
+        return why = "--scroll takes a speed from 0.1 to 1000 rows a second", false;
+    art.rowsPerSecond = v;
     return true;
 }
 
 } // namespace
+
+int reportImport(const std::string& command, bool made, const ImportResult& result, std::ostream& err) {
+    for (const std::string& w : result.warnings) err << "cmvtool " << command << ": " << safeText(w) << "\n";
+    if (made) return EXIT_OK;
+    err << "cmvtool " << command << ": " << safeText(result.error) << "\n";
+    return result.ioError ? EXIT_USAGE : EXIT_INVALID;
+}
+
+int writeMadeMovie(const std::string& command, const std::string& output, const MovieData& movie,
+                   std::ostream& out, std::ostream& err) {
+    int status = writeOutput(command, output, serializeMovie(movie), out, err);
+    if (status == EXIT_OK)
+        for (const std::string& warning : cueWarnings(movie))
+            err << "cmvtool " << command << ": warning: " << warning << "\n";
+    return status;
+}
+
+int makeRecordingMovie(const std::string& command, const Input& input, RecordingKind kind,
+                       const RecordingOptions& timing, const std::string& output, std::ostream& out,
+                       std::ostream& err) {
+    ImportResult result;
+    bool made = importRecording(input, kind, timing, result);
+    int status = reportImport(command, made, result, err);
+    return status == EXIT_OK ? writeMadeMovie(command, output, result.movie, out, err) : status;
+}
 
 int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     static const std::vector<OptionSpec> options = {
@@ -170,38 +187,28 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!parseArgs(args, options, parsed, why)) return usageError("make", why, err);
     if (parsed.help) return out << MAKE_HELP, EXIT_OK;
     std::string output;
-    int32_t hold = DEFAULT_HOLD_TICKS;
     bool holdGiven = false, artOptionGiven = false;
-    ArtMovieOptions art;
-    RecordingOptions timing;
+    ImportSettings settings;
+    RecordingOptions& timing = settings.timing;
     bool timingGiven = false, sizeGiven = false;
     for (const GivenOption& o : parsed.options) {
         if (o.name == "output") {
             output = o.value;
-        } else if (o.name == "hold") {
-            char* end = nullptr;
-            long v = std::strtol(o.value.c_str(), &end, 10);
-            if (o.value.empty() || *end || v < 1 || v > 1000000)
-                return usageError("make", "--hold takes a number of ticks from 1 to 1000000", err);
-            hold = int32_t(v);
-            holdGiven = true;
+        } else if (o.name == "hold" || o.name == "idle-limit") {
+            std::string bad = takeImportOption("--" + o.name, o.value, settings);
+            if (!bad.empty()) return usageError("make", bad, err);
+            holdGiven = holdGiven || o.name == "hold";
+            timingGiven = timingGiven || o.name == "idle-limit";
         } else if (o.name == "size") {
             timingGiven = sizeGiven = true;
             if (!parseTerminalSize(o.value, timing.width, timing.height))
                 return usageError("make", "--size takes COLSxROWS, each from 1 to 1000", err);
-        } else if (o.name == "idle-limit" || o.name == "speed") {
+        } else if (o.name == "speed") {
             timingGiven = true;
-            if (o.name == "idle-limit" && o.value == "none") {
-                timing.keepPauses = true;
-                continue;
-            }
             std::optional<double> v = positiveNumber(o.value);
-            if (!v) return usageError("make", "--" + o.name + " takes a positive number", err);
-            if (o.name == "speed")
-                timing.speed = *v;
-            else
-                timing.idleLimit = v;
-        } else if (!parseArtOption(o, art, why)) {
+            if (!v) return usageError("make", "--speed takes a positive number", err);
+            timing.speed = *v;
+        } else if (!parseArtOption(o, settings, why)) {
             return usageError("make", why, err);
         } else {
             artOptionGiven = true;
@@ -218,11 +225,11 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             ImportResult unread;
             unread.error = "cannot read " + sources[i] + ": " + why;
             unread.ioError = true;
-            return reportImport(false, unread, err);
+            return reportImport("make", false, unread, err);
         }
         std::optional<SourceKind> kind = sourceKindOf(inputs[i], why);
         if (!kind) {
-            err << "cmvtool make: " << why << "\n";
+            err << "cmvtool make: " << safeText(why) << "\n";
             return EXIT_INVALID;
         }
         kinds.push_back(*kind);
@@ -241,25 +248,15 @@ int makeCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (sizeGiven && kinds[0] != SourceKind::Ttyrec)
         return usageError("make", "--size applies to recordings whose header gives no size (ttyrec)", err);
     if (int status = refuseInputAsOutput("make", output, sources, err)) return status;
-    art.hold = hold;
+    if (recording)
+        return makeRecordingMovie("make", inputs[0],
+                                  kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast
+                                                                    : RecordingKind::Ttyrec,
+                                  timing, output, out, err);
     ImportResult result;
-    bool made = false;
-    if (artCount > 0)
-        made = importArt(inputs, art, result);
-    else if (recording)
-        made = importRecording(
-            inputs[0], kinds[0] == SourceKind::Asciicast ? RecordingKind::Asciicast : RecordingKind::Ttyrec,
-            timing, result);
-    else
-        made = importDescription(inputs[0], result);
-    int status = reportImport(made, result, err);
+    bool made = artCount > 0 ? importArt(inputs, settings.art, result) : importDescription(inputs[0], result);
+    int status = reportImport("make", made, result, err);
     if (status == EXIT_OK && kinds[0] == SourceKind::Description)
         status = refuseInputAsOutput("make", output, result.named, err);
-    MovieData& movie = result.movie;
-    if (status != EXIT_OK) return status;
-    status = writeOutput("make", output, serializeMovie(movie), out, err);
-    if (status == EXIT_OK)
-        for (const std::string& warning : cueWarnings(movie))
-            err << "cmvtool make: warning: " << warning << "\n";
-    return status;
+    return status == EXIT_OK ? writeMadeMovie("make", output, result.movie, out, err) : status;
 }

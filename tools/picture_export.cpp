@@ -4,6 +4,7 @@
 
 #include "export/picture.h"
 #include "movie/timeline.h"
+#include "platform/safe_text.h"
 #include "tools/cli.h"
 
 bool parseNumberIn(const std::string& text, int64_t lo, int64_t hi, int64_t& value) {
@@ -15,31 +16,37 @@ bool parseNumberIn(const std::string& text, int64_t lo, int64_t hi, int64_t& val
     return true;
 }
 
-int writePngExport(const MovieData& movie, const std::string& input, const PngChoice& choice,
-                   const std::string& output, std::ostream& out, std::ostream& err) {
-    Frame screen;
+int chooseScreen(const MovieData& movie, const std::string& input, const PngChoice& choice, Frame& screen,
+                 std::ostream& err) {
     if (choice.byTick) {
         int64_t last = ticksPlayed(movie) - 1;
         if (choice.number > last) {
-            err << "cmvtool export: --tick " << choice.number << " is past the end of " << input
+            err << "cmvtool export: --tick " << choice.number << " is past the end of " << safeText(input)
                 << ", whose playback runs from tick 0 to " << last << "\n";
             return EXIT_USAGE;
         }
         screen = screenAtTick(movie, choice.number);
-    } else {
-        if (choice.number >= movie.frameCount) {
-            err << "cmvtool export: --frame " << choice.number << " is out of range: " << input;
-            if (movie.frameCount == 0)
-                err << " has no frames\n";
-            else
-                err << " has frames 0 to " << movie.frameCount - 1 << "\n";
-            return EXIT_USAGE;
-        }
-        screen = movie.frames[size_t(choice.number)];
+        return EXIT_OK;
     }
+    if (choice.number >= movie.frameCount) {
+        err << "cmvtool export: --frame " << choice.number << " is out of range: " << safeText(input);
+        if (movie.frameCount == 0)
+            err << " has no frames\n";
+        else
+            err << " has frames 0 to " << movie.frameCount - 1 << "\n";
+        return EXIT_USAGE;
+    }
+    screen = movie.frames[size_t(choice.number)];
+    return EXIT_OK;
+}
+
+int writePngExport(const MovieData& movie, const std::string& input, const PngChoice& choice,
+                   const std::string& output, std::ostream& out, std::ostream& err) {
+    Frame screen;
+    if (int status = chooseScreen(movie, input, choice, screen, err)) return status;
     std::string png, why;
     if (!renderScreenPng(screen, png, why)) {
-        err << "cmvtool export: " << why << "\n";
+        err << "cmvtool export: " << safeText(why) << "\n";
         return EXIT_USAGE;
     }
     return writeOutput("export", output, png, out, err);

@@ -16,6 +16,12 @@ struct PngChoice {
 // `text` as a whole decimal number from `lo` to `hi`; false if it is not one.
 bool parseNumberIn(const std::string& text, int64_t lo, int64_t hi, int64_t& value);
 
+// Puts in `screen` the screen `choice` picks from `movie` (read from
+// `input`): frame N as stored, or playback's screen at the end of tick T.
+// Reports a frame or tick outside the movie to `err`; returns the exit status.
+int chooseScreen(const MovieData& movie, const std::string& input, const PngChoice& choice, Frame& screen,
+                 std::ostream& err);
+
 // Draws the screen `choice` picks from `movie` (read from `input`) and writes
 // it as a PNG to `output` ('-' for `out`). Reports failures to `err`;
 // returns the exit status.

@@ -36,6 +36,12 @@ Completion completeName(const std::string& typed, const FolderLister& list, cons
     return c;
 }
 
+std::string completionNote(const Completion& c, const std::string& typed) {
+    if (c.text != typed) return "";
+    if (c.matches.empty()) return "no match";
+    return c.matches.size() > 1 ? std::to_string(c.matches.size()) + " matches" : "";
+}
+
 std::vector<FolderEntry> listFolder(const std::string& path) {
     std::vector<FolderEntry> entries;
     DIR* dir = opendir(path.c_str());

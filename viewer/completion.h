@@ -26,6 +26,11 @@ struct Completion {
 // `home` (see expandHome) and stays in the text; "~" alone becomes "~/".
 Completion completeName(const std::string& typed, const FolderLister& list, const std::string& home = "");
 
+// Why Tab left `typed` as it was: "no match", or "N matches" when several
+// match and share nothing more; "" when it completed `typed` or the one
+// match is already whole.
+std::string completionNote(const Completion& c, const std::string& typed);
+
 // The real file system's folder lister.
 std::vector<FolderEntry> listFolder(const std::string& path);
 

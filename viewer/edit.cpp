@@ -32,13 +32,15 @@ void editShownMovie(Movie& target, uint32_t& frame, const std::optional<OpenedFi
     data.stringTable1 = target.stringTable1;
     data.stringTable2 = target.stringTable2;
     Document doc(std::move(data));
-    doc.path = opened ? opened->name : "";
-    doc.pathWritable = opened && opened->kind == SourceKind::Movie;
+    if (opened) setDocumentSource(doc, opened->name, opened->kind == SourceKind::Movie);
     doc.frame = int(frame < uint32_t(doc.frameCount()) ? frame : 0);
     runEditor(doc, viewerHooks());
-    frame = uint32_t(doc.frame);
-    doc.movie.frameCount = int32_t(doc.movie.frames.size());
-    target.take(std::move(doc.movie));
+    // Left with changes unsaved, they were declined: the viewer goes back to
+    // the movie as it was before or as last saved, so no later save writes them.
+    MovieData kept = doc.modified() ? doc.savedMovie() : std::move(doc.movie);
+    kept.frameCount = int32_t(kept.frames.size());
+    frame = uint32_t(doc.frame < int(kept.frames.size()) ? doc.frame : 0);
+    target.take(std::move(kept));
 }
 
 int editFile(const std::string& path, const ImportSettings& settings) {
@@ -49,8 +51,7 @@ int editFile(const std::string& path, const ImportSettings& settings) {
         return VIEWER_EXIT_FAILED;
     }
     Document doc(std::move(opened.movie));
-    doc.path = path;
-    doc.pathWritable = opened.writable;
+    setDocumentSource(doc, path, opened.writable);
     initScreen();
     installStopSignals();
     runEditor(doc, viewerHooks());

@@ -10,7 +10,8 @@
 
 // Edits `target` from frame `frame`, the movie having come from `opened`
 // (only a movie file may be saved over). On return `target` holds the
-// edited movie and `frame` the frame the editor showed.
+// edited movie, or, when its changes were declined on leaving, the movie as
+// it was before or as last saved; `frame` holds the frame the editor showed.
 void editShownMovie(Movie& target, uint32_t& frame, const std::optional<OpenedFile>& opened);
 
 // `cellcine --edit FILE`: opens FILE (a new movie when it does not exist),

@@ -71,7 +71,7 @@ void stepFile(int direction) {
         currentFrame = 0;
     else if (message.empty() && playlist.isList())
         message = direction > 0 ? "no next file" : "no previous file";
-    statusMessage = statusLineMessage(message);
+    statusMessage = message;
 }
 
 // Asks for a name and opens it; a failure leaves the movie shown whole.
@@ -80,28 +80,30 @@ void promptAndOpen() {
     if (!typed) return;
     std::string message;
     if (openTyped(*typed, movie, playlist, importSettings, message, homeFolder())) currentFrame = 0;
-    statusMessage = statusLineMessage(message);
+    statusMessage = message;
 }
 
 // PgUp and PgDn page through art scrolled a row a frame, unless the terminal
 // is too small for the screen, where they move the view; true when they paged.
-bool pageThroughArt(int key) {
-    if (key != KEY_CODE_PAGE_UP && key != KEY_CODE_PAGE_DOWN) return false;
+bool pageThroughArt(const Key& key) {
     const std::optional<OpenedFile>& file = playlist.opened();
     bool scrolled = file && file->kind == SourceKind::Art &&
                     importSettings.art.show == ArtMovieOptions::Show::Scroll && movie.frameCount > 1;
     if (!scrolled || terminalRows() < SCREEN_ROWS) return false;
-    pageFrames(key == KEY_CODE_PAGE_DOWN ? +1 : -1);
+    pageFrames(key.code == KeyCode::PageDown ? +1 : -1);
     return true;
 }
 
-// Acts on one key press (a readKey code); returns false when the viewer should end.
-bool handleKey(int code) {
-    int key = translateKeypadKey(code);
+// Acts on one key press; returns false when the viewer should end.
+bool handleKey(const Key& key) {
     switch (commandFor(key)) {
-    case Command::ShowCode: showKeyCode(uint8_t(key)); break;
+    case Command::ShowCode: showKeyCode(uint8_t(shownCode(key))); break;
     case Command::Quit: return false;
-    case Command::Play: playOnTerminal(movie, playbackOptions, true); break;
+    case Command::Play:
+        // The row above the screen, where the terminal has one, names playback's keys.
+        if (hasLineAbove()) setLineAbove(SideLine{playbackHintsText(), 7, 0, 1});
+        playOnTerminal(movie, playbackOptions, true);
+        break;
     case Command::Next: stepFrame(+1); break;
     case Command::Previous: stepFrame(-1); break;
     case Command::First: showEndFrame(false); break;
@@ -113,9 +115,10 @@ bool handleKey(int code) {
     case Command::Edit: editShownMovie(movie, currentFrame, playlist.opened()); break;
     case Command::Help: helpShown = true; break;
     case Command::HideStatus: statusHidden = true; break;
-    case Command::Pan:
+    case Command::Page:
         if (!pageThroughArt(key)) panForKey(key, terminalRows(), terminalCols());
         break;
+    case Command::Pan: panForKey(key, terminalRows(), terminalCols()); break;
     case Command::Find:
         if (std::optional<std::string> typed = promptForFind()) statusMessage = frameFind.find(*typed);
         break;
@@ -172,7 +175,7 @@ int main(int argc, char** argv) {
     if (start.exitStatus >= 0) return start.exitStatus;
     importSettings = start.settings;
     if (!start.edit.empty()) return editFile(start.edit, start.settings);
-    statusMessage = statusLineMessage(start.message);
+    statusMessage = start.message;
     initScreen(stdout, keys);
     installStopSignals();
     if (start.play) {
@@ -185,15 +188,17 @@ int main(int argc, char** argv) {
     setLineAbove(SideLine{});
     Clock& clock = systemClock();
     while (!stopSignal()) {
-        int code = takeLeftKey();
-        if (code == NO_KEY) code = readKey();
+        Key key = takeLeftKey();
+        if (key.code == KeyCode::None) key = readKey();
         // A resize only redraws: it is no key press and shows no key code.
-        if (code != NO_KEY && !isResizeKey(code)) {
-            // A status message and the panel last until the next key press.
+        if (key.code != KeyCode::None && key.code != KeyCode::Resize) {
+            // A status message and the panel last until the next key press;
+            // the keys that close a panel do nothing else.
+            bool panelShown = infoShown || helpShown;
             statusMessage.clear();
             infoShown = helpShown = statusHidden = false;
             frameFind.keyPressed();
-            if (!handleKey(code)) break;
+            if (!(panelShown && closesPanelOnly(key)) && !handleKey(key)) break;
         }
         if (stopSignal()) break;
         noteWarnings();
@@ -203,7 +208,7 @@ int main(int argc, char** argv) {
         frameFind.markMatches();
         if (infoShown) drawInfoPanel(infoPanelLines(playlist.opened(), movie));
         if (helpShown) drawInfoPanel(helpPanelLines());
-        showStatusLine(terminalRows(), statusHidden);
+        showStatusLine(terminalRows(), terminalCols(), statusHidden);
         flushScreen();
         pauseSince(clock, clock.now(), PASS_PAUSE_MS);
     }

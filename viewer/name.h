@@ -1,5 +1,6 @@
 // Completing a typed movie name with the default name and extension.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -7,13 +8,12 @@
 
 inline constexpr const char* DEFAULT_MOVIE_NAME = "movie";
 inline constexpr const char* MOVIE_EXTENSION = ".cmv";
-// Room for a name, its extension and the terminator.
-inline constexpr size_t NAME_BUFFER_BYTES = 40;
-// Characters the prompt accepts, so that ".cmv" and the terminator still fit.
-inline constexpr size_t MAX_TYPED_NAME = NAME_BUFFER_BYTES - 5;
+// Bytes the prompt accepts: the longest path the system takes, terminator
+// included, less room for ".cmv".
+inline constexpr size_t MAX_TYPED_NAME = PATH_MAX - 5;
 
 // The file to load for what the user typed: at most MAX_TYPED_NAME
-// characters of it, "movie" when empty, plus ".cmv" unless its fourth
+// bytes of it, "movie" when empty, plus ".cmv" unless its fourth
 // character from the end is already a ".".
 std::string completeMovieName(std::string_view typed);
 

@@ -1,26 +1,48 @@
 #include "viewer/name_editor.h"
 
-#include "screen/terminal.h"
+#include <optional>
 
-NameEditor::Outcome NameEditor::apply(const TypedKey& key, int eraseKey, int killKey) {
-    int code = key.code;
-    if (code == '\n' || code == '\r' || code == KEY_CODE_ENTER) return Outcome::Entered;
-    if (code == 27) return Outcome::Cancelled;
-    if (code == 127 || code == 8 || code == KEY_CODE_BACKSPACE || (eraseKey > 0 && code == eraseKey)) {
-        if (!lengths_.empty()) {
-            text_.resize(text_.size() - lengths_.back());
-            lengths_.pop_back();
+std::span<const KeyBinding<PromptAction>> promptKeys() {
+    using A = PromptAction;
+    static const KeyBinding<PromptAction> table[] = {
+        {keyNamed(KeyCode::Enter), A::Take, "take what is typed"},
+        {keyNamed(KeyCode::Escape), A::Cancel, "cancel"},
+        {keyNamed(KeyCode::Backspace), A::Erase, "remove the last character"},
+        {keyChar('u', MOD_CTRL), A::Clear, "empty the line"},
+        {keyNamed(KeyCode::Tab), A::Complete, "complete a file name; again: list the matches"},
+    };
+    return table;
+}
+
+NameEditor::Outcome NameEditor::apply(const Key& key, int eraseKey, int killKey) {
+    std::optional<PromptAction> action;
+    int byte = key.controlByte();
+    if (const KeyBinding<PromptAction>* row = findBinding(promptKeys(), key))
+        action = row->action;
+    else if (byte >= 0 && byte == eraseKey)
+        action = PromptAction::Erase;
+    else if (byte >= 0 && byte == killKey)
+        action = PromptAction::Clear;
+    if (action) {
+        switch (*action) {
+        case PromptAction::Take: return Outcome::Entered;
+        case PromptAction::Cancel: return Outcome::Cancelled;
+        case PromptAction::Erase:
+            if (!lengths_.empty()) {
+                text_.resize(text_.size() - lengths_.back());
+                lengths_.pop_back();
+            }
+            return Outcome::Editing;
+        case PromptAction::Clear:
+            text_.clear();
+            lengths_.clear();
+            return Outcome::Editing;
+        case PromptAction::Complete: return Outcome::Editing;
         }
-        return Outcome::Editing;
-    }
-    if (code == 21 || (killKey > 0 && code == killKey)) {
-        text_.clear();
-        lengths_.clear();
-        return Outcome::Editing;
     }
     // Typed text: printable ASCII or a whole multibyte character.
-    bool printable = key.text.size() > 1 ||
-                     (key.text.size() == 1 && uint8_t(key.text[0]) >= 0x20 && uint8_t(key.text[0]) != 0x7F);
+    bool printable = key.code == KeyCode::Char && key.mods == 0 && key.ch != 0xFFFD &&
+                     (key.text.size() > 1 || (key.text.size() == 1 && uint8_t(key.text[0]) >= 0x20));
     if (printable && text_.size() + key.text.size() <= maxBytes_) {
         text_ += key.text;
         lengths_.push_back(key.text.size());

@@ -32,7 +32,9 @@ bool openTyped(const std::string& typed, Movie& target, Playlist& list, const Im
     else if (name == expanded + MOVIE_EXTENSION)
         shown = typed + MOVIE_EXTENSION;
     struct stat st {};
-    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::string unreadable;
+    bool folder = stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder || (S_ISREG(st.st_mode) && isPack(name, unreadable))) {
         Playlist next;
         for (const std::string& failure : list.failures()) next.recordFailure(failure);
         next.build({name});

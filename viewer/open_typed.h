@@ -1,5 +1,5 @@
 // Opening what the user typed at the load prompt, as the command line opens
-// a name: a file of any kind the viewer recognises, or a folder as a list.
+// a name: a file of any kind the viewer recognises, or a folder or pack as a list.
 #pragma once
 #include <string>
 
@@ -10,7 +10,7 @@ class Playlist;
 
 // Opens the name `typed` (see nameToOpen; a leading "~" is the folder `home`)
 // into `target`. A file replaces the movie shown and leaves the list; a
-// folder becomes the list, shown from its first file that opens. True when
+// folder or a pack becomes the list, shown from its first file that opens. True when
 // something opened; `message` then holds its warnings. On failure `target`
 // and `list` are as they were, apart from the failures the list records, and
 // `message` is "TYPED: REASON", naming what was typed.

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "import/import_options.h"
 #include "movie/movie.h"
+#include "movie/timeline.h"
 #include "platform/file.h"
 #include "platform/safe_text.h"
 #include "version.h"
@@ -23,9 +25,12 @@ or v3, known by its JSON header line, or .cast), a ttyrec recording (.ttyrec
 .tty), or a movie description, each known by its content
 first and its name otherwise, and made into a movie in memory. Art taller
 than the screen scrolls as its frames step. A folder opens every file in it
-that the viewer knows, sorted by name. When FILE does not exist and has no
-extension, FILE.cmv is opened instead. A file that fails to open is skipped
-and reported on standard error once the viewer ends.
+that the viewer knows, sorted by name. An archive (an art pack: zip, lha,
+tar, 7z, rar, ...) is a list of the entries it holds that the viewer knows,
+read in place; ARCHIVE/NAME opens one entry. "-" reads one file from
+standard input, keys coming from the terminal. When FILE does not exist and
+has no extension, FILE.cmv is opened instead. A file that fails to open is
+skipped and reported on standard error once the viewer ends.
 
 options:
   -p, --play       play the files' timelines in order at once and end when
@@ -84,71 +89,10 @@ CommandLine usage(std::string message) {
     return line;
 }
 
-// Takes the value of --hold, --wrap, --baud or --idle-limit into
-// `settings`; returns why the value is bad, or "".
-std::string takeImportOption(const std::string& name, const std::string& value, ImportSettings& settings) {
-    char* end = nullptr;
-    if (name == "--hold") {
-        long long v = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || *end || v < 1 || v > 1000000)
-            return "--hold takes a number of ticks from 1 to 1000000";
-        settings.art.hold = int32_t(v);
-    } else if (name == "--wrap") {
-        if (value != "pc" && value != "terminal") return "--wrap takes pc or terminal";
-        settings.art.wrap = value == "pc" ? WrapRule::Pc : WrapRule::Terminal;
-    } else if (name == "--baud") {
-        long long v = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || *end || v < MIN_BAUD || v > MAX_BAUD)
-            return "--baud takes a number of bits a second from 1 to 100000000";
-        settings.art.show = ArtMovieOptions::Show::Baud;
-        settings.art.baud = v;
-    } else if (value == "none") {
-        settings.timing.keepPauses = true;
-        settings.timing.idleLimit.reset();
-    } else {
-        double v = std::strtod(value.c_str(), &end);
-        if (value.empty() || *end || !std::isfinite(v) || v <= 0)
-            return "--idle-limit takes a positive number of seconds, or none";
-        settings.timing.keepPauses = false;
-        settings.timing.idleLimit = v;
-    }
-    return "";
-}
-
 // Writes `text` to `out` and reports whether it reached it.
 bool writeAll(FILE* out, const std::string& text) {
     bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     return std::fflush(out) == 0 && written;
-}
-
-// A decimal number with at most `maxDecimals` digits after its point, as a
-// whole number of 10^-maxDecimals; false for anything else or above `limit`
-// in those units.
-bool parseFixed(const std::string& text, int maxDecimals, int64_t limit, int64_t& scaled) {
-    int64_t whole = 0, fraction = 0;
-    int decimals = -1; // -1: no point yet
-    bool digits = false;
-    for (char c : text) {
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (c < '0' || c > '9') return false;
-        digits = true;
-        if (decimals >= 0) {
-            if (++decimals > maxDecimals) return false;
-            fraction = fraction * 10 + (c - '0');
-        } else {
-            whole = whole * 10 + (c - '0');
-            if (whole > limit) return false;
-        }
-    }
-    if (!digits) return false;
-    for (int d = std::max(decimals, 0); d < maxDecimals; ++d) fraction *= 10;
-    int64_t scale = 1;
-    for (int d = 0; d < maxDecimals; ++d) scale *= 10;
-    scaled = whole * scale + fraction;
-    return scaled <= limit;
 }
 
 } // namespace
@@ -156,17 +100,13 @@ bool parseFixed(const std::string& text, int maxDecimals, int64_t limit, int64_t
 bool parseSpeed(const std::string& text, double& speed) {
     // Thousandths: 1/8 is exactly 0.125.
     int64_t milli = 0;
-    if (!parseFixed(text, 3, int64_t(MAX_SPEED * 1000), milli) || milli < int64_t(MIN_SPEED * 1000))
+    if (!parseFixedPoint(text, 3, int64_t(MAX_SPEED * 1000), milli) || milli < int64_t(MIN_SPEED * 1000))
         return false;
     speed = double(milli) / 1000;
     return true;
 }
 
-bool parseStartTick(const std::string& text, int64_t& tick) {
-    if (!text.empty() && text.back() == 's')
-        return parseFixed(text.substr(0, text.size() - 1), 2, INT32_MAX, tick);
-    return parseFixed(text, 0, INT32_MAX, tick);
-}
+bool parseStartTick(const std::string& text, int64_t& tick) { return parseTickText(text, tick); }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
@@ -195,8 +135,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                     line.playback.loop = true;
                 else
                     line.action = name == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
-            } else if (name == "--hold" || name == "--wrap" || name == "--baud" || name == "--idle-limit" ||
-                       name == "--speed" || name == "--start" || name == "--edit") {
+            } else if (isImportOption(name) || name == "--speed" || name == "--start" || name == "--edit") {
                 std::string value;
                 if (eq != std::string::npos)
                     value = arg.substr(eq + 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "movie/markers.h"
+#include "movie/playback_keys.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "screen/layout.h"
@@ -25,7 +26,7 @@
 namespace {
 
 // Keys read by a playback that was bound to end, for what reads keys next.
-std::deque<int> leftKeys;
+std::deque<Key> leftKeys;
 
 // Playback's view of the real terminal, clock and signals.
 class TerminalPlaybackIo final : public PlaybackIo {
@@ -35,33 +36,34 @@ class TerminalPlaybackIo final : public PlaybackIo {
     ~TerminalPlaybackIo() override { setProgressLine(std::nullopt); }
 
     Clock& clock() override { return systemClock(); }
-    int pollKey() override {
-        if (!keyboard_) return NO_KEY;
-        int code = takeLeftKey();
-        if (code == NO_KEY) code = std::exchange(earlyKey_, NO_KEY);
+    Key pollKey() override {
+        if (!keyboard_) return {};
+        Key key = takeLeftKey();
+        if (key.code == KeyCode::None) key = std::exchange(earlyKey_, Key{});
         // After a read that found nothing and a wait that saw nothing come,
         // nothing can be waiting but a resize signalled in between: the
         // keyboard is asked at least every ASK_EVERY polls all the same.
         bool quiet = emptyRead_ && quietWait_ && ++quietPolls_ < ASK_EVERY;
-        if (code == NO_KEY && !quiet) {
-            code = readKey();
-            emptyRead_ = code == NO_KEY;
+        if (key.code == KeyCode::None && !quiet) {
+            key = readKey();
+            emptyRead_ = key.code == KeyCode::None;
             quietPolls_ = 0;
         }
         keyNoticed_ = quietWait_ = false;
-        if (code == NO_KEY || code == IGNORED_KEY) return code;
-        if (isResizeKey(code) || panForKey(code, terminalRows(), terminalCols())) {
+        if (key.code == KeyCode::None) return key;
+        const KeyBinding<PlayAction>* row = findBinding(playbackKeys(), key);
+        if (key.code == KeyCode::Resize || (row && row->action == PlayAction::Pan)) {
+            panForKey(key, terminalRows(), terminalCols());
             present();
-            return NO_KEY;
+            return {};
         }
-        // Keypad keys type what they bear, but keypad Enter is no skip key.
-        int typed = translateKeypadKey(code);
-        if (!quit_ && (typed == 27 || typed == 'q')) quitTick_ = state_.tick;
-        lastCode_ = code;
+        bool quits = row && row->action == PlayAction::Quit;
+        if (!quit_ && quits) quitTick_ = state_.tick;
+        lastKey_ = key;
         quitBefore_ = quit_;
         note_.clear();
-        quit_ = quit_ || typed == 27 || typed == 'q';
-        return typed == '\n' ? code : typed;
+        quit_ = quit_ || quits;
+        return key;
     }
     // Waits on the keyboard and the clock at once: ends at the deadline, or
     // at once when input (or a signal, a resize say) comes first. A wait
@@ -83,9 +85,9 @@ class TerminalPlaybackIo final : public PlaybackIo {
             uint64_t nowNs = uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
             uint32_t ahead = deadline - uint32_t(nowNs / 1000000u);
             if (ahead == 0 || ahead > uint32_t(INT32_MAX)) break;
-            if (first && ahead > ONE_TICK_MS && earlyKey_ == NO_KEY) {
+            if (first && ahead > ONE_TICK_MS && earlyKey_.code == KeyCode::None) {
                 earlyKey_ = readKey();
-                emptyRead_ = earlyKey_ == NO_KEY;
+                emptyRead_ = earlyKey_.code == KeyCode::None;
                 if (!emptyRead_) {
                     noticed = true;
                     break;
@@ -107,8 +109,8 @@ class TerminalPlaybackIo final : public PlaybackIo {
     }
     // Ticks go by unseen unless the progress line is on screen.
     bool quietTicks() override { return spareRowsBelow(terminalRows()) == 0; }
-    void leaveKey(int) override {
-        leftKeys.push_back(lastCode_);
+    void leaveKey(const Key&) override {
+        leftKeys.push_back(lastKey_);
         quit_ = quitBefore_;
     }
     void flush() override { bufferChanged_ = true; }
@@ -165,7 +167,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
     // The keyboard is asked at least this often, whatever the waits saw.
     static constexpr int ASK_EVERY = 10;
     static constexpr uint32_t ONE_TICK_MS = 10;
-    int earlyKey_ = NO_KEY; // read by a wait, for the next poll
+    Key earlyKey_; // read by a wait, for the next poll
     bool keyboard_;
     bool emptyRead_ = false;  // the last read of the keyboard found nothing
     bool quietWait_ = false;  // the last wait saw no input come
@@ -175,7 +177,7 @@ class TerminalPlaybackIo final : public PlaybackIo {
     bool bufferChanged_ = false;
     std::string shown_;
     bool quit_ = false;
-    int lastCode_ = NO_KEY;   // the code pollKey last returned a key for
+    Key lastKey_;             // the key pollKey last returned
     bool quitBefore_ = false; // quit_ before that key
     std::vector<Marker> markers_;
     std::string note_; // said about the last key, until the next
@@ -184,16 +186,14 @@ class TerminalPlaybackIo final : public PlaybackIo {
 
 } // namespace
 
-int takeLeftKey() {
-    if (leftKeys.empty()) return NO_KEY;
-    int code = leftKeys.front();
+Key takeLeftKey() {
+    if (leftKeys.empty()) return {};
+    Key key = leftKeys.front();
     leftKeys.pop_front();
-    return code;
+    return key;
 }
 
 bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard, int64_t* tickReached) {
-    // Playback polls the keyboard once a tick and must never block there.
-    setNoDelay(true);
     TerminalPlaybackIo io(keyboard, movieMarkers(movie.stringTable1));
     movie.play(io, options);
     if (tickReached) *tickReached = io.tickReached();

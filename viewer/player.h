@@ -13,9 +13,9 @@
 // whether ESC or "q" was pressed.
 bool playOnTerminal(Movie& movie, const PlaybackOptions& options, bool keyboard,
                     int64_t* tickReached = nullptr);
-// A key (a readKey code) pressed as playback ended, which playback did not
-// act on; NO_KEY when none is left.
-int takeLeftKey();
+// A key pressed as playback ended, which playback did not act on; code None
+// when none is left.
+Key takeLeftKey();
 
 // The editor's preview: plays `movie` from a cleared screen, starting at
 // tick `startTick`, with playback's keys; ESC or "q" ends it, and keys

@@ -47,24 +47,65 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The FILE_ID.DIZ at the top of the archive that holds the entry `path`, or "".
-std::string packDizOf(const std::string& path) {
-    std::string archive, entry, diz, why;
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 || !splitArchivePath(path, archive, entry)) return "";
-    return readArchiveEntry(archive, "FILE_ID.DIZ", diz, why, true) ? diz : "";
+// `file` followed by the entry of `address`, if it has one, escaped as outside text.
+std::string withEntry(std::string file, const SourceAddress& address) {
+    if (!address.inArchive()) return file;
+    file += "/";
+    file += safeText(address.entry);
+    return file;
 }
 
-// Whether the file `path` is an archive to list: one libarchive reads that
-// does not look like a source of ours.
-bool isPack(const std::string& path) {
-    std::string head, tail, why;
-    uint64_t size = 0;
-    return peekFile(path, LOOK_BYTES, SAUCE_BYTES, head, tail, size, why) &&
-           !mayBeSource(path, head, tail, size) && isArchive(path);
+// The message for a failure to open `path`, at `address`: "PATH: REASON", an entry's name escaped.
+std::string failureMessage(const std::string& path, const SourceAddress& address, const Recognition& r,
+                           const ImportResult& result) {
+    std::string message = r.kind ? namedError(path, result.error) : path + ": " + r.why;
+    if (message.compare(0, path.size(), path) == 0)
+        message = withEntry(address.file, address) + message.substr(path.size());
+    return message;
+}
+
+// `opened` for the movie made from `path`, whose address is `address`.
+OpenedFile openedFile(const std::string& path, const SourceAddress& address, const Recognition& r,
+                      ImportResult& result, std::string diz) {
+    return OpenedFile{path,           *r.kind,           r.fileBytes, std::move(result.warnings),
+                      std::move(diz), shownName(address)};
+}
+
+// Whether standard input holds an archive to list; `bytes` are then its bytes.
+bool stdinIsPack(std::string_view& bytes) {
+    std::string why;
+    if (!standardInput(bytes, why)) return false;
+    std::string_view head = bytes.substr(0, LOOK_BYTES),
+                     tail = bytes.substr(bytes.size() - std::min(bytes.size(), SAUCE_BYTES));
+    return !mayBeSource(STDIN_NAME, head, tail, bytes.size()) && looksLikeArchive(bytes);
+}
+
+// Opens the list entry at `address`, whose pack's FILE_ID.DIZ is `diz`.
+bool openAt(Movie& target, const SourceAddress& address, const ImportSettings& settings, OpenedFile& opened,
+            std::string& message, const std::string& diz) {
+    // A name from the command line or a folder is opened as typed (".cmv" completed, an entry's name split).
+    if (!address.inArchive() && address.problem.empty())
+        return openFile(target, address.file, settings, opened, message);
+    ImportResult result;
+    Recognition r;
+    std::string path = address.whole();
+    if (!importRecognised(address, settings, result, r)) {
+        message = failureMessage(path, address, r, result);
+        return false;
+    }
+    target.take(std::move(result.movie));
+    opened = openedFile(path, address, r, result, diz);
+    return true;
 }
 
 } // namespace
+
+bool isPack(const std::string& path, std::string& why) {
+    std::string head, tail, unread;
+    uint64_t size = 0;
+    return peekFile(path, LOOK_BYTES, SAUCE_BYTES, head, tail, size, unread) &&
+           !mayBeSource(path, head, tail, size) && isArchive(path, &why);
+}
 
 bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
               std::string& message) {
@@ -85,19 +126,22 @@ bool openFile(Movie& target, const std::string& name, const ImportSettings& sett
             result = std::move(completedResult);
         }
     }
+    SourceAddress address = addressOf(path);
     if (!ok) {
-        message = r.kind ? namedError(path, result.error) : path + ": " + r.why;
-        // An entry's name comes from the archive: the message shows it escaped.
-        if (message.compare(0, path.size(), path) == 0)
-            message = shownPath(path) + message.substr(path.size());
+        message = failureMessage(path, address, r, result);
         return false;
     }
     target.take(std::move(result.movie));
-    opened = OpenedFile{path, *r.kind, r.fileBytes, std::move(result.warnings), packDizOf(path)};
+    opened = openedFile(path, address, r, result, address.inArchive() ? readPackDiz(address.file) : "");
     return true;
 }
 
-bool folderEntries(const std::string& folder, std::vector<std::string>& entries, std::string& why) {
+bool openFile(Movie& target, const SourceAddress& address, const ImportSettings& settings, OpenedFile& opened,
+              std::string& message) {
+    return openAt(target, address, settings, opened, message, "");
+}
+
+bool folderEntries(const std::string& folder, Listing& listing, std::string& why) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         why = errnoReason(errno);
@@ -115,50 +159,62 @@ bool folderEntries(const std::string& folder, std::vector<std::string>& entries,
         uint64_t size = 0;
         if (!peekFile(path, LOOK_BYTES, SAUCE_BYTES, head, tail, size, unread)) {
             // Unreadable now: listed by its name alone, and skipped with its reason when reached.
-            if (!isFolder(path) && (isMovieName(n) || mayBeSource(path, "", "", 0))) entries.push_back(path);
+            if (!isFolder(path) && (isMovieName(n) || mayBeSource(path, "", "", 0)))
+                listing.entries.push_back(SourceAddress{path});
             continue;
         }
         // A file named as a movie is listed even when broken, to fail with its reason.
         if (isMovieName(n) || mayBeSource(path, head, tail, size))
-            entries.push_back(path);
-        else if (isArchive(path) && !archiveEntries(path, entries, unread))
-            entries.push_back(path); // skipped with the reason when reached
+            listing.entries.push_back(SourceAddress{path});
+        else if (std::string broken;
+                 isArchive(path, &broken) && (!broken.empty() || !archiveEntries(path, listing, broken)))
+            listing.entries.push_back(SourceAddress{path, "", ANY_PLACE, broken}); // skipped with the reason
     }
     return true;
 }
 
-bool archiveEntries(const std::string& archive, std::vector<std::string>& entries, std::string& why) {
-    std::vector<ArchiveEntry> found;
-    if (!listArchive(archive, LOOK_BYTES, found, why)) return false;
-    std::sort(found.begin(), found.end(),
-              [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.name < b.name; });
-    for (const ArchiveEntry& e : found) {
+bool archiveEntries(const std::string& archive, Listing& listing, std::string& why,
+                    const std::string_view* bytes) {
+    std::vector<SourceAddress> found;
+    // Each entry is judged as it is read and only its address is kept.
+    KeepEntry keep = [&](ArchiveEntry& e) {
         bool whole = e.problem.empty() && e.head.size() == e.size;
         std::string_view tail =
             whole ? std::string_view(e.head).substr(e.head.size() - std::min(e.head.size(), SAUCE_BYTES))
                   : "";
-        bool may = e.problem.empty() ? mayBeSource(e.name, e.head, tail, e.size)
-                                     : !looksLikeArchive(e.head) && mayBeSource(e.name, "", "", 0);
-        if (may && !e.name.empty()) entries.push_back(archive + "/" + e.name);
+        bool nested = e.problem == NESTED_ARCHIVE;
+        bool may = e.problem.empty() ? mayBeSource(e.name, e.head, tail, e.size) : !nested;
+        if (may) found.push_back(SourceAddress{archive, e.name.empty() ? "?" : e.name, e.place, e.problem});
+        return may;
+    };
+    ArchiveListing walked;
+    if (!(bytes ? listArchiveBytes(*bytes, LOOK_BYTES, walked, why, keep)
+                : listArchive(archive, LOOK_BYTES, walked, why, keep)))
+        return false;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const SourceAddress& a, const SourceAddress& b) { return a.entry < b.entry; });
+    listing.entries.insert(listing.entries.end(), std::make_move_iterator(found.begin()),
+                           std::make_move_iterator(found.end()));
+    if (walked.leftOut > 0) {
+        listing.leftOut += walked.leftOut;
+        listing.notes.push_back(archive + ": " + std::to_string(walked.leftOut) +
+                                " left out: " + walked.leftOutWhy);
     }
+    if (!walked.diz.empty()) listing.dizs[archive] = std::move(walked.diz);
     return true;
 }
 
-std::string shownPath(const std::string& path) {
-    std::string archive, entry;
+SourceAddress addressOf(const std::string& name) {
+    SourceAddress address{name};
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 || !splitArchivePath(path, archive, entry)) return path;
-    archive += "/";
-    archive += safeText(entry);
-    return archive;
+    if (name != STDIN_NAME && stat(name.c_str(), &st) != 0)
+        splitArchivePath(name, address.file, address.entry);
+    return address;
 }
 
-std::string shownName(const std::string& path) {
-    std::string archive, entry;
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 || !splitArchivePath(path, archive, entry)) return baseName(path);
-    return baseName(archive) + shownPath(path).substr(archive.size());
-}
+std::string shownPath(const SourceAddress& address) { return withEntry(address.file, address); }
+
+std::string shownName(const SourceAddress& address) { return withEntry(baseName(address.file), address); }
 
 std::string warningsMessage(const std::vector<std::string>& warnings) {
     if (warnings.empty()) return "";
@@ -168,24 +224,37 @@ std::string warningsMessage(const std::vector<std::string>& warnings) {
 
 void Playlist::build(const std::vector<std::string>& names) {
     entries_.clear();
+    dizs_.clear();
+    leftOut_ = 0;
     list_ = names.size() > 1;
     for (const std::string& name : names) {
+        std::string why;
+        std::string_view piped;
         bool folder = isFolder(name);
-        bool archive = !folder && name != STDIN_NAME && isPack(name);
+        bool fromStdin = !folder && name == STDIN_NAME && stdinIsPack(piped);
+        bool archive = fromStdin || (!folder && name != STDIN_NAME && isPack(name, why));
         if (!folder && !archive) {
-            entries_.push_back(name);
+            entries_.push_back(SourceAddress{name});
             continue;
         }
         list_ = true;
-        std::vector<std::string> found;
-        std::string why;
-        if (!(folder ? folderEntries(name, found, why) : archiveEntries(name, found, why)))
+        Listing found;
+        bool listed =
+            why.empty() && (folder ? folderEntries(name, found, why)
+                                   : archiveEntries(name, found, why, fromStdin ? &piped : nullptr));
+        if (!listed)
             recordFailure(name + ": " + why);
-        else if (found.empty())
+        else if (found.entries.empty() && found.leftOut == 0)
             recordFailure(name + ": holds no file the viewer opens");
-        entries_.insert(entries_.end(), found.begin(), found.end());
+        for (const std::string& note : found.notes) recordFailure(note);
+        leftOut_ += found.leftOut;
+        dizs_.merge(found.dizs);
+        entries_.insert(entries_.end(), std::make_move_iterator(found.entries.begin()),
+                        std::make_move_iterator(found.entries.end()));
     }
+    // An entry known to be unreadable counts as skipped from the start.
     skipped_.assign(entries_.size(), false);
+    for (size_t i = 0; i < entries_.size(); ++i) skipped_[i] = !entries_[i].problem.empty();
 }
 
 bool Playlist::openFrom(Movie& target, size_t from, int direction, const ImportSettings& settings,
@@ -194,7 +263,9 @@ bool Playlist::openFrom(Movie& target, size_t from, int direction, const ImportS
     for (size_t i = from; i < entries_.size(); i = direction < 0 ? i - 1 : i + 1) {
         OpenedFile file;
         std::string why;
-        if (openFile(target, entries_[i], settings, file, why)) {
+        const SourceAddress& at = entries_[i];
+        auto diz = at.inArchive() ? dizs_.find(at.file) : dizs_.end();
+        if (openAt(target, at, settings, file, why, diz == dizs_.end() ? std::string() : diz->second)) {
             position_ = lastPosition_ = i;
             message = firstFailure.empty() ? warningsMessage(file.warnings) : firstFailure;
             opened_ = std::move(file);
@@ -218,10 +289,10 @@ bool Playlist::step(Movie& target, int direction, const ImportSettings& settings
 
 std::string Playlist::fileLine() const {
     if (!list_) return "";
-    if (!position_) return opened_ ? shownName(opened_->name) : "";
+    if (!position_) return opened_ ? opened_->shown : "";
     std::string line = std::to_string(*position_ + 1) + "/" + std::to_string(entries_.size()) + " " +
                        shownName(entries_[*position_]);
-    if (size_t skipped = size_t(std::count(skipped_.begin(), skipped_.end(), true)))
+    if (size_t skipped = size_t(std::count(skipped_.begin(), skipped_.end(), true)) + leftOut_)
         line += " (" + std::to_string(skipped) + " skipped)";
     return line;
 }

@@ -5,10 +5,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "import/input.h"
 #include "import/source.h"
 
 class Movie;
@@ -19,7 +22,8 @@ struct OpenedFile {
     SourceKind kind = SourceKind::Movie;
     uint64_t bytes = 0;
     std::vector<std::string> warnings;
-    std::string packDiz = {}; // an archive entry's pack's FILE_ID.DIZ, when it has one
+    std::string packDiz = {}; // an archive entry's pack's FILE_ID.DIZ (its start), when it has one
+    std::string shown = {};   // how a list names it (see shownName)
 };
 
 // Opens the file `name` into `target` as `settings` say: recognised, then
@@ -28,26 +32,46 @@ struct OpenedFile {
 // and `message` is "NAME: REASON", naming the file the reason is about.
 bool openFile(Movie& target, const std::string& name, const ImportSettings& settings, OpenedFile& opened,
               std::string& message);
+// The same for a list's entry, whose address is known: no name is split again.
+bool openFile(Movie& target, const SourceAddress& address, const ImportSettings& settings, OpenedFile& opened,
+              std::string& message);
+
+// What listing folders and packs found.
+struct Listing {
+    std::vector<SourceAddress> entries;
+    size_t leftOut = 0;                      // files not listed: past a pack's limits, or lost to damage
+    std::vector<std::string> notes;          // "PACK: REASON" for what was left out, and packs that failed
+    std::map<std::string, std::string> dizs; // each pack's FILE_ID.DIZ (its start), by the pack's file
+};
 
 // The files of the folder `folder` that may be recognised, or are named
 // ".cmv", by name (byte order), as paths "folder/name", each judged by its name and a look at its
 // first bytes (mayBeSource), so that listing never reads a file whole; an
 // archive gives its entries in its place (see archiveEntries). Hidden files
 // and subfolders are left out. False with `why` when the folder cannot be read.
-bool folderEntries(const std::string& folder, std::vector<std::string>& entries, std::string& why);
+bool folderEntries(const std::string& folder, Listing& listing, std::string& why);
 
-// The entries of the archive `archive` that may be recognised, sorted by
-// name, as "archive/NAME"; entries that cannot be read (encrypted, too large)
-// are kept when their names say what they are, to be skipped with their
-// reason when reached; archives inside are left out. False with `why` when
-// the archive cannot be read.
-bool archiveEntries(const std::string& archive, std::vector<std::string>& entries, std::string& why);
+// The entries of the archive `archive` (or, given `bytes`, of those bytes
+// named `archive`) that may be recognised, walked once and sorted by name
+// (duplicates in archive order, each addressed by its place); entries that
+// cannot be read (encrypted, too large, cut off, compressed for an outside
+// program) are kept with their reason, to be skipped when reached; archives
+// inside are left out. Past MAX_PACK_ENTRIES the rest are counted in
+// `leftOut`. False with `why` when the archive cannot be read.
+bool archiveEntries(const std::string& archive, Listing& listing, std::string& why,
+                    const std::string_view* bytes = nullptr);
 
-// How a list shows the path `path`: its name without its folders, or for an
+// How a list shows `address`: its name without its folders, or for an
 // archive's entry "ARCHIVE/NAME" with NAME escaped as outside text.
-std::string shownName(const std::string& path);
-// `path` whole, with an archive entry's NAME escaped as shownName does.
-std::string shownPath(const std::string& path);
+std::string shownName(const SourceAddress& address);
+// The address whole, with an archive entry's NAME escaped as shownName does.
+std::string shownPath(const SourceAddress& address);
+// The address of the name `name`: a file, or "ARCHIVE/ENTRY" (see splitArchivePath).
+SourceAddress addressOf(const std::string& name);
+
+// Whether the file `path` is an archive to list: one libarchive reads that
+// does not look like a source of ours. One that cannot be read at all counts, with `why`.
+bool isPack(const std::string& path, std::string& why);
 
 // A status line message for `warnings`: the first, and how many more there are.
 std::string warningsMessage(const std::vector<std::string>& warnings);
@@ -55,10 +79,11 @@ std::string warningsMessage(const std::vector<std::string>& warnings);
 // The files named on the command line, folders expanded, and which one is shown.
 class Playlist {
   public:
-    // A list of `names`: each a file ("-" standard input), a folder that
-    // gives its recognised files, or an archive that gives its entries. A
-    // folder or archive that cannot be read, or holds no file the viewer
-    // recognises, counts as a failure of its own.
+    // A list of `names`: each a file ("-" standard input, which may be an
+    // archive), a folder that gives its recognised files, or an archive that
+    // gives its entries. A folder or archive that cannot be read, or holds no
+    // file the viewer recognises, counts as a failure of its own, and so do
+    // the entries a pack leaves out.
     void build(const std::vector<std::string>& names);
     size_t size() const { return entries_.size(); }
     // Whether a list is open: several files, or a folder.
@@ -81,8 +106,9 @@ class Playlist {
     const std::optional<OpenedFile>& opened() const { return opened_; }
     void setOpened(OpenedFile file) { opened_ = std::move(file); }
     // "3/41 name" for the entry shown (see shownName), then "(2 skipped)"
-    // when entries failed to open, or just the name of a file opened from
-    // outside the list; empty when no list is open.
+    // when entries failed to open, cannot be read or were left out of a
+    // pack, or just the name of a file opened from outside the list; empty
+    // when no list is open. Made without a system call.
     std::string fileLine() const;
     // Each failure once, as "NAME: REASON", in the order they happened.
     const std::vector<std::string>& failures() const { return failures_; }
@@ -90,7 +116,9 @@ class Playlist {
     void recordFailure(const std::string& message);
 
   private:
-    std::vector<std::string> entries_;
+    std::vector<SourceAddress> entries_;
+    std::map<std::string, std::string> dizs_; // each pack's FILE_ID.DIZ, by the pack's file
+    size_t leftOut_ = 0;                      // files left out of packs
     bool list_ = false;
     std::optional<size_t> position_;
     size_t lastPosition_ = 0; // the entry shown last

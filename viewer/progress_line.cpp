@@ -6,7 +6,6 @@
 
 #include "movie/timeline.h"
 #include "screen/layout.h"
-#include "screen/terminal.h"
 
 namespace {
 
@@ -70,15 +69,23 @@ std::string progressText(const PlaybackState& state, int width, const std::vecto
     return line;
 }
 
-bool panForKey(int key, int termRows, int termCols) {
+bool panForKey(const Key& key, int termRows, int termCols) {
     int page = std::max(1, std::min(termRows, SCREEN_ROWS));
-    switch (key) {
-    case KEY_CODE_UP: panBy(-1, 0, termRows, termCols); return true;
-    case KEY_CODE_DOWN: panBy(1, 0, termRows, termCols); return true;
-    case KEY_CODE_PAGE_UP: panBy(-page, 0, termRows, termCols); return true;
-    case KEY_CODE_PAGE_DOWN: panBy(page, 0, termRows, termCols); return true;
-    case KEY_CODE_SHIFT_LEFT: panBy(0, -PAN_COLS, termRows, termCols); return true;
-    case KEY_CODE_SHIFT_RIGHT: panBy(0, PAN_COLS, termRows, termCols); return true;
-    default: return false;
-    }
+    int rows = 0, cols = 0;
+    if (key.is(KeyCode::Up))
+        rows = -1;
+    else if (key.is(KeyCode::Down))
+        rows = 1;
+    else if (key.is(KeyCode::PageUp))
+        rows = -page;
+    else if (key.is(KeyCode::PageDown))
+        rows = page;
+    else if (key.is(KeyCode::Left, MOD_SHIFT))
+        cols = -PAN_COLS;
+    else if (key.is(KeyCode::Right, MOD_SHIFT))
+        cols = PAN_COLS;
+    else
+        return false;
+    panBy(rows, cols, termRows, termCols);
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include "movie/markers.h"
 #include "movie/movie.h"
+#include "screen/key.h"
 
 // Colours of the progress line: bright white on blue.
 inline constexpr uint8_t PROGRESS_FG = 7;
@@ -30,4 +31,4 @@ std::string speedText(double speed);
 // For a pan key (Up, Down, Page Up, Page Down, Shift+Left, Shift+Right),
 // moves the window onto the screen on a terminal of termRows x termCols and
 // returns true; false for any other key.
-bool panForKey(int key, int termRows, int termCols);
+bool panForKey(const Key& key, int termRows, int termCols);

@@ -1,7 +1,6 @@
 #include "viewer/prompt.h"
 
 #include <cstring>
-#include <curses.h>
 #include <string>
 
 #include "platform/signals.h"
@@ -18,15 +17,27 @@ namespace {
 constexpr int NAME_ROW = 1;
 constexpr int NAME_COL = 24;
 constexpr int MATCHES_ROW = 3;
-constexpr int TAB = 9;
 // The longest text "/" takes.
 constexpr size_t MAX_FIND_BYTES = 200;
 constexpr const char* FIND_QUESTION = "Find: ";
 
-// Draws the prompt into the buffer: the question, any listed matches, then
-// the name typed so far at row 1, column 24, with the terminal's cursor after
-// it; on a terminal too small to show that cell the cursor is hidden.
-void drawPrompt(const std::string& typed, const std::vector<std::string>& matches = {}) {
+// The glyph that marks a field scrolled to show its end.
+constexpr char SCROLLED_MARK = '\x11';
+
+// `shown` (CP437) in `room` columns: whole when it fits, else its end, where
+// typing goes, after the scrolled mark.
+std::string fieldView(const std::string& shown, size_t room) {
+    if (shown.size() <= room) return shown;
+    if (room == 0) return "";
+    return SCROLLED_MARK + shown.substr(shown.size() - (room - 1));
+}
+
+// Draws the prompt into the buffer: the question, any listed matches or a
+// note on the row below, then the name typed so far at row 1, column 24,
+// scrolled to keep its end and the terminal's cursor after it on the row; on
+// a terminal too small to show that cell the cursor is hidden.
+void drawPrompt(const std::string& typed, const std::vector<std::string>& matches = {},
+                const std::string& note = "") {
     clearScreen();
     setColor(7, 0, 1);
     setCursor(1, 2);
@@ -39,9 +50,13 @@ void drawPrompt(const std::string& typed, const std::vector<std::string>& matche
         setCursor(MATCHES_ROW + int(i), 2);
         putString(lines[i].c_str());
     }
+    if (lines.empty() && !note.empty()) {
+        setCursor(MATCHES_ROW, 2);
+        putString(note.c_str());
+    }
     setColor(7, 0, 1);
     setCursor(NAME_ROW, NAME_COL);
-    std::string shown = cp437ForDisplay(typed);
+    std::string shown = fieldView(cp437ForDisplay(typed), SCREEN_COLS - NAME_COL - 1);
     putString(shown.c_str());
     showTextCursorAt(NAME_ROW, NAME_COL + int(shown.size()));
     flushScreen();
@@ -56,24 +71,27 @@ Entry readName(NameEditor& editor) {
     drawPrompt(editor.text());
     bool tabbed = false; // the key before was a Tab
     for (;;) {
-        TypedKey key = waitTypedKey();
-        if (key.code == NO_KEY) return Entry::Unreadable;
+        Key key = waitKeyOrResize();
+        if (key.code == KeyCode::None) return Entry::Unreadable;
         // After a resize the whole prompt is drawn again at the new size.
-        if (key.code == KEY_CODE_RESIZE) {
+        if (key.code == KeyCode::Resize) {
             drawPrompt(editor.text());
             continue;
         }
-        if (key.code == TAB) {
+        if (key.is(KeyCode::Tab)) {
             Completion c = completeName(editor.text(), listFolder, homeFolder());
+            std::string note = completionNote(c, editor.text());
             bool grew = c.text != editor.text() && editor.setText(c.text);
+            if (c.text != editor.text() && !grew) note = "name too long";
             // A second Tab lists the matches below the question.
             drawPrompt(editor.text(),
-                       tabbed && !grew && c.matches.size() > 1 ? c.matches : std::vector<std::string>{});
+                       tabbed && !grew && c.matches.size() > 1 ? c.matches : std::vector<std::string>{},
+                       note);
             tabbed = true;
             continue;
         }
         tabbed = false;
-        switch (editor.apply(key, erasechar(), killchar())) {
+        switch (editor.apply(key, eraseCharacter(), killCharacter())) {
         case NameEditor::Outcome::Entered: return Entry::Entered;
         case NameEditor::Outcome::Cancelled: return Entry::Cancelled;
         case NameEditor::Outcome::Editing: break;
@@ -84,12 +102,7 @@ Entry readName(NameEditor& editor) {
 
 } // namespace
 
-// Line input is the one place outside the terminal driver that calls curses:
-// it switches the keypad's mode.
 std::optional<std::string> promptForName(const std::string& initial) {
-    // Keypad mode off puts the terminal's keypad back in numeric mode, so its
-    // digits, "." and Enter type plain characters into the name.
-    keypad(stdscr, FALSE);
     // The status line's row above the screen stays, blank, so nothing moves.
     if (hasLineAbove()) setLineAbove(SideLine{});
 
@@ -98,23 +111,19 @@ std::optional<std::string> promptForName(const std::string& initial) {
     Entry entry = readName(editor);
 
     hideTextCursor();
-    keypad(stdscr, TRUE);
 
     if (stopSignal() || entry != Entry::Entered) return std::nullopt;
     return editor.text();
 }
 
 std::optional<std::string> promptForFind() {
-    keypad(stdscr, FALSE);
     Cell saved[SCREEN_COLS];
     for (int col = 0; col < SCREEN_COLS; ++col) saved[col] = screenCells.at(0, col);
     NameEditor editor(MAX_FIND_BYTES);
     bool entered = false;
     for (;;) {
-        // The end of a long text, so that what is typed stays in view.
-        std::string shown = cp437ForDisplay(editor.text());
-        size_t room = SCREEN_COLS - 1 - std::strlen(FIND_QUESTION);
-        if (shown.size() > room) shown = shown.substr(shown.size() - room);
+        std::string shown =
+            fieldView(cp437ForDisplay(editor.text()), SCREEN_COLS - 1 - std::strlen(FIND_QUESTION));
         setColor(7, 0, 1);
         setCursor(0, 0);
         putString(std::string(SCREEN_COLS, ' ').c_str());
@@ -123,10 +132,10 @@ std::optional<std::string> promptForFind() {
         putString(shown.c_str());
         showTextCursorAt(0, int(std::strlen(FIND_QUESTION) + shown.size()));
         flushScreen();
-        TypedKey key = waitTypedKey();
-        if (key.code == NO_KEY) break;
-        if (key.code == KEY_CODE_RESIZE) continue;
-        NameEditor::Outcome outcome = editor.apply(key, erasechar(), killchar());
+        Key key = waitKeyOrResize();
+        if (key.code == KeyCode::None) break;
+        if (key.code == KeyCode::Resize) continue;
+        NameEditor::Outcome outcome = editor.apply(key, eraseCharacter(), killCharacter());
         if (outcome == NameEditor::Outcome::Cancelled) break;
         if (outcome == NameEditor::Outcome::Entered) {
             entered = true;
@@ -134,7 +143,6 @@ std::optional<std::string> promptForFind() {
         }
     }
     hideTextCursor();
-    keypad(stdscr, TRUE);
     for (int col = 0; col < SCREEN_COLS; ++col) screenCells.at(0, col) = saved[col];
     if (stopSignal() || !entered) return std::nullopt;
     return editor.text();

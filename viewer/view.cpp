@@ -1,10 +1,10 @@
 #include "viewer/view.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <string>
 
 #include "movie/movie.h"
+#include "movie/playback_keys.h"
 #include "screen/cp437.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
@@ -14,9 +14,6 @@ std::string statusMessage;
 std::string statusFileLine;
 
 namespace {
-
-// A name in a status message keeps at least this many columns.
-constexpr size_t MIN_NAME_COLS = 16;
 
 // `why` without a closing " at byte offset N".
 std::string withoutOffset(const std::string& why) {
@@ -35,64 +32,23 @@ void showEndFrame(bool last) {
     currentFrame = last ? uint32_t(movie.frameCount) - 1 : 0;
 }
 
-std::string shortenMiddle(const std::string& text, size_t width) {
-    if (text.size() <= width) return text;
-    if (width <= 3) return text.substr(text.size() - width);
-    // The end (a path's file name) keeps two thirds of the room, or all the
-    // room its last component needs.
-    size_t keep = width - 3;
-    size_t slash = text.find_last_of('/');
-    size_t base = slash == std::string::npos ? text.size() : text.size() - slash - 1;
-    size_t tail = std::min(keep, std::max(keep - keep / 3, base));
-    return text.substr(0, keep - tail) + "..." + text.substr(text.size() - tail);
-}
-
 std::string failedLoadMessage(const std::string& name, const std::string& why, size_t width) {
-    // The reason gets the room first; the name gives way in its middle, down
-    // to MIN_NAME_COLS, then the reason loses its offset and is cut at its end.
-    auto fitted = [&](const std::string& reason) {
-        size_t room = reason.size() + 2 < width ? width - reason.size() - 2 : 0;
-        return shortenMiddle(name, std::max(room, std::min(name.size(), MIN_NAME_COLS))) + ": " + reason;
-    };
-    std::string text = fitted(why);
+    std::string text = name + ": " + why;
     if (text.size() <= width) return text;
-    text = fitted(withoutOffset(why));
+    std::string reason = withoutOffset(why);
+    text = name + ": " + reason;
     if (text.size() <= width) return text;
-    return width < 3 ? text.substr(0, width) : text.substr(0, width - 3) + "...";
+    return fitMessage("", name, ": " + reason, width);
 }
 
-std::string statusLineMessage(const std::string& message) {
+std::string statusLineMessage(const std::string& message, size_t width) {
     std::string text = cp437ForDisplay(message);
     size_t colon = text.find(": ");
-    if (colon == std::string::npos)
-        return text.size() <= STATUS_MESSAGE_COLS ? text : text.substr(0, STATUS_MESSAGE_COLS - 3) + "...";
-    return failedLoadMessage(text.substr(0, colon), text.substr(colon + 2));
+    if (colon == std::string::npos) return fitAround(text, "", width);
+    return failedLoadMessage(text.substr(0, colon), text.substr(colon + 2), width);
 }
 
-std::string cp437ForDisplay(const std::string& text) {
-    std::string out;
-    std::mbstate_t state{};
-    for (size_t i = 0; i < text.size();) {
-        auto byte = uint8_t(text[i]);
-        if (byte < 0x80) {
-            out += char(byte);
-            ++i;
-            continue;
-        }
-        wchar_t wc = 0;
-        size_t used = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        if (used == size_t(-1) || used == size_t(-2) || used == 0) {
-            state = {};
-            out += '?';
-            ++i;
-            continue;
-        }
-        int glyph = cp437FromUnicode(char32_t(wc));
-        out += glyph > 0 ? char(glyph) : '?';
-        i += used;
-    }
-    return out;
-}
+std::string cp437ForDisplay(const std::string& text) { return cp437FromLocaleText(text); }
 
 void stepFrame(int delta) {
     uint32_t count = uint32_t(movie.frameCount);
@@ -117,14 +73,16 @@ void drawFrameView() {
         }
 }
 
-std::string statusLineText() {
-    std::string line(SCREEN_COLS, ' ');
+std::string statusLineText(size_t cols) {
+    std::string line(std::max<size_t>(cols, SCREEN_COLS), ' ');
     auto put = [&line](size_t col, const std::string& text) {
         if (col < line.size()) line.replace(col, std::min(text.size(), line.size() - col), text);
     };
     put(1, "Frame " + std::to_string(uint64_t(currentFrame) + 1) + " of " + std::to_string(movie.frameCount));
     if (!statusMessage.empty() || !statusFileLine.empty()) {
-        put(20, (statusMessage.empty() ? statusFileLine : statusMessage).substr(0, STATUS_MESSAGE_COLS));
+        size_t room = line.size() - 20;
+        put(20,
+            statusMessage.empty() ? statusFileLine.substr(0, room) : statusLineMessage(statusMessage, room));
         return line;
     }
     put(20, "[]: Select Frame");
@@ -132,6 +90,36 @@ std::string statusLineText() {
     put(50, "p: Play");
     put(60, "?: Help");
     put(70, "ESC: Quit");
+    return line;
+}
+
+std::string playbackHintsText() {
+    struct Hint {
+        PlayAction first, second;
+        const char* name;
+    };
+    constexpr Hint HINTS[] = {
+        {PlayAction::Pause, PlayAction::Pause, "Pause"},
+        {PlayAction::Forward, PlayAction::Back, "5 s"},
+        {PlayAction::NextMarker, PlayAction::PrevMarker, "Marker"},
+        {PlayAction::Faster, PlayAction::Slower, "Speed"},
+        {PlayAction::Find, PlayAction::Find, "Find"},
+        {PlayAction::Quit, PlayAction::Quit, "Stop"},
+    };
+    // The label of the first key bound to `action`.
+    auto label = [](PlayAction action) {
+        for (const KeyBinding<PlayAction>& row : playbackKeys())
+            if (row.action == action) return keyLabel(row.key);
+        return std::string();
+    };
+    std::string line = " Playing ";
+    for (const Hint& h : HINTS) {
+        line += "  " + label(h.first);
+        if (h.second != h.first) line += label(h.second);
+        line += ": ";
+        line += h.name;
+    }
+    line.resize(SCREEN_COLS, ' ');
     return line;
 }
 
@@ -144,9 +132,11 @@ void drawStatusLine() {
     putString(text.c_str());
 }
 
-void showStatusLine(int termRows, bool hidden) {
+void showStatusLine(int termRows, int termCols, bool hidden) {
     bool above = termRows > SCREEN_ROWS;
-    setLineAbove(SideLine{above && !hidden ? statusLineText() : "", 7, 0, 1});
+    int left = screenWindow(termRows, termCols).termLeft;
+    size_t cols = size_t(std::max(termCols - left, SCREEN_COLS));
+    setLineAbove(SideLine{above && !hidden ? statusLineText(cols) : "", 7, 0, 1});
     if (!above && !hidden) drawStatusLine();
 }
 

@@ -1,6 +1,7 @@
 # The editor suspended by a signal under a shell with job control: mouse
-# reporting is off while it is stopped and on again once it is resumed,
-# where Ctrl+Z is still undo rather than a suspend.
+# reporting is off while it is stopped and on again once it is resumed, the
+# picture is back without a key press, and Ctrl+Z is still undo rather than
+# a suspend.
 source "$E2E_LIB"
 
 # flags_become VALUE : waits until the pane's mouse flags (button, SGR) are VALUE.
@@ -19,13 +20,17 @@ e2e_wait_for '^ready> '
 e2e_keys "$(printf '%q' "$CELLCINE") --edit s.cmv" Enter
 e2e_wait_for 'frame 1 of 1'
 flags_become 11
+e2e_keys Q
+e2e_wait_for '^Q +$'
 kill -TSTP "$(e2e_viewer_pid)"
 e2e_wait_for 'Stopped'
 flags_become 00
 e2e_keys fg Enter
 flags_become 11
+e2e_wait_for '^Q +$'
+e2e_wait_for '^\*  2,1 .*frame 1 of 1'
 e2e_keys A B C-z
-e2e_wait_for '^A +$'
+e2e_wait_for '^QA +$'
 e2e_keys C-q n
 e2e_wait_for '^ready> $'
 flags_become 00

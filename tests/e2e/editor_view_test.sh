@@ -40,7 +40,7 @@ e2e_keys Down Down Down Home e d i t e d
 e2e_wait_for '^editedTWO'
 e2e_keys C-q
 e2e_wait_for 'Save changes to three\.cmv\?'
-e2e_keys n
+e2e_keys y
 e2e_wait_for '^ Frame 2 of 3'
 [[ "$(e2e_row 3)" == editedTWO* ]] || fail "the viewer does not show the edited frame"
 e2e_keys Escape

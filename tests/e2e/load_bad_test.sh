@@ -2,7 +2,8 @@
 # whole, on the frame it showed, its timeline still playing: a missing name,
 # a folder with nothing to open, a FIFO, a truncated file and a frame count
 # beyond the store. The status line says why, naming what was typed (or the
-# completed name that exists), in place of the key hints, until the next key.
+# completed name that exists) where the reason leaves room, in place of the
+# key hints, until the next key.
 source "$E2E_LIB"
 
 "$CMVFIXTURE" "$E2E_WORK/good.cmv" --size 40 10 --frames 5 --fill 1 98 2 0 0 --fill 3 80 2 0 0 \
@@ -17,13 +18,12 @@ e2e_wait_for '^ Frame 1 of 1 '
 e2e_load good
 e2e_wait_for '^ Frame 1 of 5 '
 hints=" Frame 2 of 5       []: Select Frame    g: Load   p: Play   ?: Help   ESC: Quit"
-declare -A shown=([absent]=absent [dir]=dir.cmv [pipe]=pipe.cmv [cut]=cut.cmv [big]=big.cmv)
-declare -A reason=(
-    [absent]="no such file"
-    [dir]="holds no file the viewer opens"
-    [pipe]="not a regular file"
-    [cut]="file ends inside frames: needs 40000 bytes but o..."
-    [big]="frame count 1001 is outside 0-1000 at byte offset 0"
+declare -A message=(
+    [absent]="absent: no such file"
+    [dir]="dir.cmv: holds no file the viewer opens"
+    [pipe]="pipe.cmv: not a regular file"
+    [cut]="file ends inside frames: needs 40000 bytes but only 16008..."
+    [big]="big.cmv: frame count 1001 is outside 0-1000 at byte offset 0"
 )
 e2e_keys ']'
 for name in absent dir pipe cut big; do
@@ -34,11 +34,11 @@ for name in absent dir pipe cut big; do
     e2e_keys g
     e2e_wait_for 'What is the filename\?'
     e2e_keys "$name" Enter
-    e2e_wait_for "^ Frame 2 of 5       ${shown[$name]}: "
+    e2e_wait_for "^ Frame 2 of 5       ${message[$name]%%:*}: "
     screen=$(e2e_stable)
     row0=$(sed -n 1p <<<"$screen")
     row1=$(sed -n 2p <<<"$screen")
-    want=$(printf ' Frame 2 of 5       %-60s' "${shown[$name]}: ${reason[$name]}")
+    want=$(printf ' Frame 2 of 5       %-60s' "${message[$name]}")
     [[ "$row0" == "$want" ]] || fail "after $name: status '$row0'"
     [[ "$row1" == "$(printf 'b%.0s' {1..40})+"* ]] || fail "after $name: row 1 '$row1'"
 done

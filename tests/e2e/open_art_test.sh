@@ -60,5 +60,7 @@ e2e_wait_for '^second' 5
 e2e_wait_for '^ Frame 1 of 3 ' 10
 e2e_keys i
 e2e_wait_for 'Title: a demo'
+# ESC over the panel would only close it.
+e2e_keys x
 e2e_quit recording
 echo "PASS"

@@ -55,6 +55,8 @@ E2E_BEFORE='exec <second.ans' e2e_start tmux-256color -
 e2e_wait_for '^SECOND'
 e2e_keys i
 e2e_wait_for 'Kind: ANSI art'
+# ESC over the panel would only close it.
+e2e_keys x
 e2e_quit stdin-art
 e2e_stop
 

@@ -22,7 +22,7 @@ e2e_wait_for 'onion skin off'
 # Room for the panel below the screen and the editor line.
 e2e_tmux resize-window -x 80 -y 40
 e2e_keys Tab
-e2e_wait_for '^tick 0 \(0\.00 s\) of 0 '
+e2e_wait_for '^tick 0 \(0\.00 s\) of 1 tick \(0\.01 s\) '
 e2e_keys a
 e2e_wait_for 'cue 1 added'
 e2e_keys ] ]
@@ -31,6 +31,12 @@ e2e_keys Enter
 e2e_wait_for '^cue 1: frame'
 e2e_keys Tab Tab BSpace BSpace BSpace 2 5 0 0 Enter
 e2e_wait_for '^ +1 +2 +0 +2500 +2501 '
+# Ticks 0 to 2501, the tick after the cue's last: counted alike by the
+# panel, the preview and cmvtool info.
+e2e_keys End
+e2e_wait_for '^tick 2501 \(25\.01 s\) of 2502 ticks \(25\.02 s\) '
+e2e_keys Home
+e2e_wait_for '^tick 0 \('
 # The canvas above the panel shows the screen at the playhead: frame 2.
 [[ "$(e2e_row 0)" == " Y"* ]] || fail "the screen at tick 0: '$(e2e_row 0)'"
 
@@ -54,5 +60,6 @@ e2e_wait_for 'saved cue\.cmv'
 e2e_quit "leaving after the save"
 cue=$("$CMVTOOL" info "$E2E_WORK/cue.cmv" | grep -E '^ +0 +1 ' | awk '{print $2, $3, $4}')
 [[ "$cue" == "1 0 2500" ]] || fail "cue saved: '$cue'"
+"$CMVTOOL" info "$E2E_WORK/cue.cmv" | grep -q '2502 ticks (25\.02 s)' || fail "cmvtool info counts otherwise"
 "$CMVTOOL" check "$E2E_WORK/cue.cmv" >/dev/null || fail "cmvtool check refused the saved movie"
 echo "PASS"

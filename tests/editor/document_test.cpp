@@ -309,6 +309,46 @@ TEST(DocumentTest, UndoPutsTheCursorWhereTheChangeWasAndANewChangeDropsRedo) {
     EXPECT_FALSE(d.modified()); // history survives a save
 }
 
+// The saved state is known by identity: a different edit in place of an
+// undone one, at the same number of steps, is a change; the movie as saved
+// is kept for throwing unsaved changes away.
+TEST(DocumentTest, TheSavedStateIsKnownByIdentityAndKeptAsSaved) {
+    MovieData original = Document::blankMovie();
+    Document d(original);
+    d.write('a');
+    EXPECT_TRUE(sameMovie(d.savedMovie(), original));
+    d.markSaved();
+    MovieData saved = d.movie;
+    size_t steps = d.history.undoSteps();
+    ASSERT_TRUE(d.undo());
+    d.write('b');
+    EXPECT_EQ(d.history.undoSteps(), steps);
+    EXPECT_TRUE(d.modified());
+    EXPECT_TRUE(sameMovie(d.savedMovie(), saved));
+    EXPECT_EQ(d.savedMovie().frames[0].at(0, 0).ch, 'a');
+}
+
+// A half-block dab writes its cell twice in one step (upper pixel, then
+// lower): redo must give the last value, for a click and along a drag.
+TEST(DocumentTest, ACellWrittenTwiceInOneStepIsRedoneToItsLastValue) {
+    for (int dragTo : {3, 5}) {
+        Document d(Document::blankMovie());
+        for (int c = 0; c < 8; ++c) d.current().at(3, c) = Cell{' ', 7, 1, 0};
+        MovieData before = d.movie;
+        d.toggleHalfBlock();
+        d.fg = 12;
+        d.beginStroke(3, 3);
+        d.strokeTo(3, dragTo);
+        d.endStroke();
+        EXPECT_EQ(d.current().at(3, dragTo), (Cell{FULL_BLOCK, 4, 0, 1})) << "drag to " << dragTo;
+        MovieData after = d.movie;
+        ASSERT_TRUE(d.undo());
+        EXPECT_TRUE(sameMovie(d.movie, before)) << "drag to " << dragTo;
+        ASSERT_TRUE(d.redo());
+        EXPECT_TRUE(sameMovie(d.movie, after)) << "drag to " << dragTo;
+    }
+}
+
 TEST(DocumentTest, SavingKeepsUntouchedCellsAndReadsBackEqual) {
     MovieData m = Document::blankMovie();
     m.frames[0].at(1, 1) = Cell{0, 0, 0, 0};

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "editor/controller.h"
 #include "editor/document.h"
 #include "editor/files.h"
 #include "movie/writer.h"
@@ -84,6 +85,24 @@ TEST(EditorFilesTest, RecoveryFilesAreNumberedAndNeverWrittenOver) {
     EXPECT_EQ(readWholeFile(dir.path("m.recovered.cmv")), "someone's file");
     EXPECT_EQ(readWholeFile(dir.path("m.recovered.3.cmv")), serializeMovie(movie));
 
+    // A recovery file is named only once its data is synced.
+    DurabilityCalls real = durabilityCalls;
+    durabilityCalls.fsync = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    const char* oldTmp = std::getenv("TMPDIR");
+    std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", dir.path("").c_str(), 1);
+    EXPECT_EQ(writeRecovery(movie, dir.path("s.cmv"), why), "");
+    durabilityCalls = real;
+    EXPECT_NE(why.find("input/output"), std::string::npos) << why;
+    EXPECT_NE(access(dir.path("s.recovered.cmv").c_str(), F_OK), 0);
+    if (oldTmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
     // A folder that cannot be written sends the work to $TMPDIR.
     std::string tmp = dir.path("tmp");
     ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
@@ -95,6 +114,61 @@ TEST(EditorFilesTest, RecoveryFilesAreNumberedAndNeverWrittenOver) {
         setenv("TMPDIR", saved.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+// Ctrl+S writes over a movie file only: a recording, a description or art
+// gets a name asked for, and naming the source itself asks before writing.
+TEST(EditorFilesTest, CtrlSNeverWritesOverASourceThatIsNoMovie) {
+    TempDir dir;
+    writeWholeFile(dir.path("rec.cast"),
+                   "{\"version\": 2, \"width\": 10, \"height\": 3}\n[0.1, \"o\", \"hi\"]\n");
+    writeWholeFile(dir.path("d.txt"), "frame a\n|hello\nend\ncue a 0 99\n");
+    writeWholeFile(dir.path("art.ans"), "ART\r\n");
+    writeWholeFile(dir.path("m.cmv"), serializeMovie(sampleMovie(1, 80, 25)));
+    Key ctrlS;
+    ctrlS.code = KeyCode::Char;
+    ctrlS.ch = 's';
+    ctrlS.mods = MOD_CTRL;
+    for (const char* name : {"rec.cast", "d.txt", "art.ans", "m.cmv"}) {
+        std::string path = dir.path(name), why;
+        EditorOpen opened;
+        ASSERT_TRUE(openForEditing(path, {}, opened, why)) << why;
+        Document doc(std::move(opened.movie));
+        setDocumentSource(doc, path, opened.writable);
+        Controller c(doc, [](const std::string& n) { return access(n.c_str(), F_OK) == 0; });
+        doc.write('X');
+        Request r = c.handle(ctrlS);
+        if (std::string(name) == "m.cmv") {
+            EXPECT_EQ(r, (Request{Request::Kind::Save, path}));
+            continue;
+        }
+        EXPECT_EQ(r, (Request{Request::Kind::AskName, proposedName(path)})) << name;
+        EXPECT_EQ(c.named(path), Request{}) << name;
+        EXPECT_EQ(c.mode(), EditorMode::Question) << name << ": writing over the source is asked";
+    }
+}
+
+TEST(EditorFilesTest, SourcesWithoutAFolderOfTheirOwnGetANameASaveCanWrite) {
+    TempDir dir;
+    writeWholeFile(dir.path("pack.zip"), "an archive");
+    writeWholeFile(dir.path("m.cmv"), "a movie");
+    struct Case {
+        std::string source, path, proposal;
+        bool own;
+    };
+    const Case cases[] = {
+        {dir.path("m.cmv"), dir.path("m.cmv"), dir.path("m.cmv"), true},
+        {dir.path("new.ans"), dir.path("new.ans"), dir.path("new.cmv"), true},
+        {dir.path("pack.zip/flag.ans"), dir.path("flag.ans"), dir.path("flag.cmv"), false},
+        {dir.path("pack.zip/art/flag.cmv"), dir.path("flag.cmv"), dir.path("flag.cmv"), false},
+        {"-", "", "untitled.cmv", false},
+    };
+    for (const Case& c : cases) {
+        EditorName name = editorNameFor(c.source);
+        EXPECT_EQ(name.path, c.path) << c.source;
+        EXPECT_EQ(name.own, c.own) << c.source;
+        EXPECT_EQ(proposedName(name.path), c.proposal) << c.source;
+    }
 }
 
 } // namespace

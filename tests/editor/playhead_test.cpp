@@ -39,7 +39,7 @@ MovieData layered() {
 class FirstScreen final : public PlaybackIo {
   public:
     Clock& clock() override { return clock_; }
-    int pollKey() override { return -1; }
+    Key pollKey() override { return {}; }
     void flush() override {}
     void showState(const PlaybackState&) override {
         if (!shot) shot = std::make_unique<Frame>(screenCells);

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "editor/form.h"
 #include "editor/frames.h"
 #include "editor/timeline_panel.h"
+#include "movie/timeline.h"
 
 namespace {
 
@@ -156,6 +158,29 @@ TEST(FormTest, FieldsTakeOnlyWhatTheyHold) {
     EXPECT_TRUE(form.fields[2].checked);
 }
 
+// A form's error is never cut while the row has room for it: after the
+// fields on a wide terminal, over them at the right edge on a narrow one.
+TEST(FormTest, AnErrorShowsWholeWhereverTheRowHasRoom) {
+    Form form;
+    form.title = "Flipbook:";
+    form.fields = {{"ticks", FormField::Kind::Number, "0", false, 10},
+                   {"from", FormField::Kind::Number, "1", false, 10},
+                   {"to", FormField::Kind::Number, "3", false, 10}};
+    form.error = "ticks must be from 1, and the flipbook must end by the largest tick";
+    Canvas canvas;
+    canvas.reset(1, 200);
+    drawForm(form, canvas, 0);
+    std::string row = rowText(canvas, 0);
+    EXPECT_EQ(row.rfind("Flipbook: ticks 0", 0), 0u) << row;
+    EXPECT_EQ(row.find(form.error), row.find("to 3") + 14) << row;
+    canvas.reset(1, 80);
+    drawForm(form, canvas, 0);
+    EXPECT_EQ(rowText(canvas, 0).substr(80 - form.error.size()), form.error);
+    canvas.reset(1, 30);
+    drawForm(form, canvas, 0);
+    EXPECT_EQ(rowText(canvas, 0), "ticks must be from 1, and t...");
+}
+
 TEST(TimelinePanelTest, DrawsTheTableTheRulerBarsAndThePlayhead) {
     MovieData m = threeCues();
     m.cues.push_back({-1, 0, 9});
@@ -167,7 +192,9 @@ TEST(TimelinePanelTest, DrawsTheTableTheRulerBarsAndThePlayhead) {
     ASSERT_EQ(place.top, 26);
     ASSERT_EQ(place.rows, 8);
     drawTimelinePanel(m, panel, canvas, place);
-    EXPECT_EQ(rowText(canvas, 26, 0, 20), "tick 150 (1.50 s) of");
+    // Ticks 0 to 300, the tick after the last end: counted as cmvtool info counts them.
+    EXPECT_EQ(rowText(canvas, 26, 0, 39), "tick 150 (1.50 s) of 301 ticks (3.01 s)");
+    EXPECT_EQ(ticksPlayed(m), 301);
     EXPECT_EQ(rowText(canvas, 27, 0, 46), "    # frame      start        end     length b");
     EXPECT_EQ(rowText(canvas, 28, 0, 46), "    1     1          0         99        100  ");
     EXPECT_EQ(rowText(canvas, 29, 0, 46), "    2     2        100        199        100 b");

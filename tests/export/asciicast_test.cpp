@@ -80,9 +80,9 @@ TEST(AsciicastTest, HonoursWidthHeightAndSkipsFramesOutsideTheStore) {
 class RecordingIo final : public PlaybackIo {
   public:
     Clock& clock() override { return clock_; }
-    int pollKey() override {
+    Key pollKey() override {
         ++ticks;
-        return -1;
+        return {};
     }
     void flush() override { shown.push_back({ticks, screenCells}); }
     struct Shot {

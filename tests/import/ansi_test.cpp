@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Drawn{"FullLineThenCrLf", std::string(80, '-') + "\r\nx", 2, 0, {'x', 7, 0, 0}},
                     Drawn{"EraseLineUsesCurrentBackground", "abc\x1b[44m\r\x1b[K", 0, 2, {' ', 7, 1, 0}},
                     Drawn{"ClearScreenAndHome", "abc\x1b[2Jx", 0, 0, {'x', 7, 0, 0}},
-                    Drawn{"UnknownSequenceSkipped", "\x1b[?7hx\x1b[5nz", 0, 1, {'z', 7, 0, 0}},
+                    Drawn{"UnknownSequenceSkipped", "\x1b[?25hx\x1b[5nz", 0, 1, {'z', 7, 0, 0}},
                     // ESC x is a whole (unknown) escape sequence: both bytes go.
                     Drawn{"UnknownEscapeSkippedWhole", "\x1bxy", 0, 0, {'y', 7, 0, 0}},
                     Drawn{"OscEndedByBel", "\x1b]8;;http://a.example/\x07x", 0, 0, {'x', 7, 0, 0}},
@@ -184,7 +184,12 @@ TEST(AnsiTest, ChoosesTheRulesFromTheFile) {
         {"SAUCE iCE flag", "x\x1a" + sauceRecord(1, 1), WrapRule::Pc, false, true},
         {"iCE flag of a picture is not ours", "x\x1a" + sauceRecord(2, 1), WrapRule::Pc, false, false},
         {"UTF-8 glyphs", "\u2554\u2550\u2557", WrapRule::Terminal, true, false},
-        {"UTF-8 with SAUCE", "\u2588\x1a" + sauceRecord(1, 0), WrapRule::Terminal, true, false},
+        // UTF-8 only when the whole file is, and it has no SAUCE record.
+        {"UTF-8 with SAUCE is CP437", "\u2588\x1a" + sauceRecord(1, 0), WrapRule::Pc, false, false},
+        {"UTF-8, then a bad byte past the end mark", "\u2588\x1a\xFF", WrapRule::Pc, false, false},
+        {"UTF-8 by chance, a bad byte elsewhere", "\xC4\xB3 \xDB", WrapRule::Pc, false, false},
+        {"DEC autowrap is a terminal sign", "\x1b[?7hx", WrapRule::Terminal, false, false},
+        {"the PC console's autowrap is not", "\x1b[=7lx", WrapRule::Pc, false, false},
         {"bright foreground", "\x1b[91mx", WrapRule::Terminal, false, false},
         {"bright background", "\x1b[104mx", WrapRule::Terminal, false, false},
         {"256 colours", "\x1b[38;5;200mx", WrapRule::Terminal, false, false},
@@ -197,6 +202,40 @@ TEST(AnsiTest, ChoosesTheRulesFromTheFile) {
         EXPECT_EQ(o.utf8, c.utf8) << c.name;
         EXPECT_EQ(o.iceColours, c.ice) << c.name;
     }
+}
+
+TEST(AnsiTest, Cp437BytesThatFormUtf8StayCp437) {
+    // "─│─┐" is C4 B3 C4 BF: two UTF-8 forms.
+    const std::string art = "\xC4\xB3\xC4\xBF";
+    for (const std::string& file : {art + "\x1a" + sauceRecord(1, 0), art + " \xB0"}) {
+        Frame f = ansiToFrame(file);
+        EXPECT_EQ(f.at(0, 0).ch, 0xC4);
+        EXPECT_EQ(f.at(0, 1).ch, 0xB3);
+        EXPECT_EQ(f.at(0, 3).ch, 0xBF);
+    }
+    // Without either, the same bytes are two UTF-8 characters, U+0133 and
+    // U+013F, which have no CP437 glyph.
+    Frame f = ansiToFrame(art);
+    EXPECT_EQ(f.at(0, 0).ch, '?');
+    EXPECT_EQ(f.at(0, 1).ch, '?');
+    EXPECT_EQ(f.at(0, 2).ch, ' ');
+}
+
+TEST(AnsiTest, AutowrapOffKeepsTheCursorInTheLastColumn) {
+    for (WrapRule wrap : {WrapRule::Pc, WrapRule::Terminal})
+        for (const char* off : {"\x1b[=7l", "\x1b[?7l"}) {
+            AnsiOptions options;
+            options.wrap = wrap;
+            options.screen = true;
+            std::string bottom = "\x1b[25;1H" + std::string(80, 'X');
+            Frame f = interpret("top" + std::string(off) + bottom + "Y", options).window(0);
+            EXPECT_EQ(f.at(24, 79).ch, 'Y') << off;
+            EXPECT_EQ(f.at(24, 78).ch, 'X') << off;
+            EXPECT_EQ(f.at(0, 0).ch, 't') << off << ": the screen did not scroll";
+            // Set again, the bottom right cell scrolls the screen (PC) or waits (terminal).
+            f = interpret("top\x1b[=7l\x1b[=7h" + bottom, options).window(0);
+            EXPECT_EQ(f.at(0, 0).ch, wrap == WrapRule::Pc ? ' ' : 't') << off;
+        }
 }
 
 TEST(AnsiTest, ExtendedColoursTakeTheNearestPcColour) {
@@ -277,6 +316,7 @@ TEST(AnsiTest, Utf8ArtDecodesToCp437) {
          "a?b?c", 2},
         {"cut off at the end", "a\xE2\x95", "a?", 1},
         {"overlong form", "\xC0\xAFx", "??x", 2},
+        {"figure space is glyph 0", "a\u2007b", std::string("a\0b", 3), 0},
     };
     for (const Case& c : cases) {
         AnsiOptions options;

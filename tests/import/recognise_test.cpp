@@ -10,6 +10,7 @@
 #include "import/recognise.h"
 #include "import/source.h"
 #include "movie/writer.h"
+#include "tests/support/archive_files.h"
 #include "tests/support/movie_files.h"
 #include "tools/commands.h"
 
@@ -103,6 +104,33 @@ TEST(Recognise, ByContentFirstThenByExtension) {
         std::remove(dir.path(c.name).c_str());
     }
     EXPECT_EQ(recogniseFile(dir.path("missing")).why, "no such file");
+}
+
+// Standard input has no name: escape sequences make it art, but bytes that
+// are no text (a program, an archive) are refused as from a file.
+TEST(Recognise, StandardInputIsArtOnlyWhenItIsText) {
+    const std::string program = std::string("\x7f"
+                                            "ELF\x02\x01\x01\0\0\0",
+                                            10) +
+                                "\x1b[1m" + std::string(40, '\0');
+    const std::string zip = makeArchive(ArchiveKind::Zip, {{"a.ans", ART}});
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::optional<SourceKind> kind;
+        const char* why;
+    } cases[] = {
+        {"art", ART, SourceKind::Art, ""},
+        {"art whose SAUCE holds NUL bytes", ART + "\x1a" + sauce("T", "A", "G", "20240101"), SourceKind::Art,
+         ""},
+        {"a program holding ESC [", program, std::nullopt, "not a movie, ANSI art, recording or description"},
+        {"an archive", zip, std::nullopt, "an archive: open it as a pack, or name one of its entries"},
+    };
+    for (const auto& c : cases) {
+        Recognition r = recogniseBytes(STDIN_NAME, c.bytes);
+        EXPECT_EQ(r.kind, c.kind) << c.label << ": " << r.why;
+        EXPECT_EQ(r.why, c.why) << c.label;
+    }
 }
 
 // What may fall back to the description reader: text in UTF-8 or CP437, never

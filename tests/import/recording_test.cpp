@@ -654,6 +654,47 @@ TEST(RecordingTest, TtyrecSizes) {
     EXPECT_NE(bad.err.find("--size takes COLSxROWS"), std::string::npos) << bad.err;
 }
 
+TEST(RecordingTest, WideGlyphsOnATerminalOneColumnWide) {
+    // Every road to a terminal one column wide, then a glyph two columns wide
+    // (CJK, an emoji, a fullwidth letter): the glyph shows as one without a
+    // CP437 byte, in the one column kept, and nothing crashes.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> options;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"the header", cast("\"width\": 1, \"height\": 6", {{0.5, "\u4e2d"}}), {}, "rec.cast"},
+        {"a version 2 resize",
+         cast("\"width\": 20, \"height\": 6", {}) +
+             "[0.1, \"r\", \"1x6\"]\n[0.5, \"o\", \"\\u001b[?7l\U0001F600\"]\n",
+         {},
+         "rec.cast"},
+        {"a version 3 resize",
+         cast3("", "[0.1, \"r\", \"1x6\"]\n[0.5, \"o\", \"\uff21\"]\n", 20, 6),
+         {},
+         "rec.cast"},
+        {"a ttyrec's size request", ttyrec(1, 0, "\x1b[8;6;1t\u4e2d"), {}, "session"},
+        {"a glyph split by a control", ttyrec(1, 0, "\x1b[8;6;1t\xe4\n\xb8\xad"), {}, "session"},
+        {"--size", ttyrec(1, 0, "\u4e2d"), {"--size", "1x6"}, "session"},
+    };
+    for (const Case& c : cases) {
+        Made made = make(c.bytes, c.options, c.file);
+        ASSERT_EQ(made.status, 0) << c.name << ": " << made.err;
+        Frame last = screenAtTick(made.movie, int64_t(1) << 40);
+        int row = std::string(c.name) == "a glyph split by a control" ? 1 : 0;
+        EXPECT_EQ(last.at(row, 0).ch, '?') << c.name;
+        EXPECT_EQ(last.at(row, 1).ch, ' ') << c.name << ": the second column is not the movie's";
+    }
+    // Text on a terminal one column wide keeps its first column.
+    Made text = make(cast("\"width\": 1, \"height\": 3", {{0, "A\r\nB"}}));
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.movie.width, 1u);
+    Frame last = screenAtTick(text.movie, int64_t(1) << 40);
+    EXPECT_EQ(std::string({char(last.at(0, 0).ch), char(last.at(1, 0).ch)}), "AB");
+}
+
 TEST(RecordingTest, TimingOptionsNeedARecordingAndAPositiveNumber) {
     Made zero = make(cast("\"width\": 10, \"height\": 2", {{0, "A"}}), {"--speed", "0"});
     EXPECT_EQ(zero.status, 2);

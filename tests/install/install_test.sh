@@ -55,7 +55,7 @@ for heading in NAME SYNOPSIS COMMANDS OPTIONS DESCRIPTIONS "EXIT STATUS" EXAMPLE
     grep -qx "$heading" <<<"$page" || fail "cmvtool.1 has no $heading section"
 done
 # Every command and option that cmvtool's own help names is documented.
-for command in info check make export; do
+for command in info check make export rec cut join redact; do
     grep -Eq "^ +$command " <<<"$page" || fail "cmvtool.1 does not describe $command"
     for option in $("$prefix/bin/cmvtool" "$command" --help | grep -Eo -- '(^| |\[)--?[a-z][a-z-]*' | tr -d ' [' | sort -u); do
         grep -q -- "$option" <<<"$page" || fail "cmvtool.1 does not document $command $option"
@@ -86,6 +86,8 @@ expect_completion() {
     [[ "$got" == "$2" ]] || fail "completing '$1': got '$got', want '$2'"
 }
 expect_completion "cellcine --wr" "--wrap"
+expect_completion "cellcine --ed" "--edit"
+expect_completion "cellcine --edit " $'a.ans\nb.cmv\npack.zip\nsub'
 expect_completion "cellcine --wrap " $'pc\nterminal'
 expect_completion "cellcine " $'a.ans\nb.cmv\npack.zip\nsub'
 expect_completion "cmvtool --v" "--version"
@@ -93,5 +95,12 @@ expect_completion "cmvtool help e" "export"
 expect_completion "cmvtool ma" "make"
 expect_completion "cmvtool make --sc" "--scroll"
 expect_completion "cmvtool export --g" "--gif"
+expect_completion "cmvtool red" "redact"
+expect_completion "cmvtool cut --k" "--keep"
+expect_completion "cmvtool cut --from " ""
 expect_completion "cmvtool info " $'a.ans\nb.cmv\npack.zip\nsub'
+expect_completion "cmvtool rec --pa" "--pause-key"
+expect_completion "cmvtool rec --marker-key " $'ctrl+\nnone'
+expect_completion "cmvtool rec " $'b.cmv\nsub'
+expect_completion "cmvtool rec b.cmv -- ls " $'a.ans\nb.cmv\nnotes.pdf\npack.zip\nsub'
 echo "PASS"

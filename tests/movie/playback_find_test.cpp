@@ -10,6 +10,7 @@
 #include "movie/markers.h"
 #include "movie/movie.h"
 #include "screen/screen.h"
+#include "tests/support/key_codes.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 class ScriptIo final : public PlaybackIo {
   public:
     Clock& clock() override { return fake; }
-    int pollKey() override {
+    Key pollKey() override {
         size_t n = ticks.size();
         ticks.push_back(state.tick);
         paused.push_back(state.paused);
@@ -28,7 +29,7 @@ class ScriptIo final : public PlaybackIo {
         saying.clear();
         if (n > 5000) stop = true;
         auto key = keys.find(n);
-        return key == keys.end() ? -1 : key->second;
+        return keyFromCode(key == keys.end() ? -1 : key->second);
     }
     void flush() override {}
     void showState(const PlaybackState& s) override { state = s; }

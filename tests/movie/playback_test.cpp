@@ -16,7 +16,7 @@
 #include "movie/seek.h"
 #include "platform/clock.h"
 #include "screen/screen.h"
-#include "screen/terminal.h"
+#include "tests/support/key_codes.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
@@ -30,7 +30,7 @@ constexpr Cell MARK{'.', 3, 4, 1};
 class FakeIo final : public PlaybackIo {
   public:
     Clock& clock() override { return fake; }
-    int pollKey() override {
+    Key pollKey() override {
         pollTimes.push_back(fake.t);
         polled.push_back(screenCells);
         polledStates.push_back(last);
@@ -42,8 +42,8 @@ class FakeIo final : public PlaybackIo {
         auto cost = pollCost.find(pollTimes.size() - 1);
         if (cost != pollCost.end()) fake.t += cost->second;
         auto key = keys.find(pollTimes.size() - 1);
-        if (key != keys.end()) return key->second;
-        return std::exchange(pending, -1);
+        if (key != keys.end()) return keyFromCode(key->second);
+        return keyFromCode(std::exchange(pending, -1));
     }
     bool quietTicks() override { return quiet; }
     // Ends at the first key of keysAt due by `deadline`, at its time.
@@ -66,7 +66,7 @@ class FakeIo final : public PlaybackIo {
         states.push_back(state);
     }
     bool stopRequested() override { return braked || stop; }
-    void leaveKey(int key) override { left.push_back(key); }
+    void leaveKey(const Key& key) override { left.push_back(codeOfKey(key)); }
 
     VirtualClock fake{START_MS};
     std::vector<int> left;                   // keys playback left unread
@@ -245,13 +245,17 @@ TEST_F(PlaybackTest, SkipKeysAreEnterSpaceEscAndQ) {
         int key;
         bool skips;
     } cases[] = {
-        {10, true},      {32, true},   {27, true},     {'q', true},
-        {0x120, false},  // a function key whose code ends in a space byte
-        {0x11B, false},  // ... or in ESC (F19, Shift+F7 on xterm)
-        {0x171, false},  // ... or in "q"
-        {0x11CB, false}, // keypad Enter as defined for the viewer: not translated here
-        {13, false},     {'x', false}, {'Q', false},   {0x157, false}, // curses' own keypad Enter
-        {-1, false},     {-2, false},  {0x100, false},
+        {10, true},
+        {13, true}, // Enter as terminals send it
+        {32, true},
+        {27, true},
+        {'q', true},
+        {keyCode(KeyCode::F7, MOD_SHIFT), false},
+        {keyCode(KeyCode::Enter, MOD_ALT), false},
+        {keyCode(KeyCode::Unknown), false},
+        {'x', false},
+        {'Q', false},
+        {-1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key);

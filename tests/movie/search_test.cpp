@@ -63,6 +63,30 @@ TEST(SearchTest, CaseIsIgnoredUnlessTheTextHoldsACapital) {
     EXPECT_TRUE(SearchText("MAKE", true).holds(f, 25, 80));
 }
 
+TEST(SearchTest, EveryLetterFoldsAndMatchesMayOverlap) {
+    for (char upper = 'A'; upper <= 'Z'; ++upper) {
+        std::string up(1, upper), low(1, char(upper + 32));
+        EXPECT_TRUE(SearchText::smartCase(low).holds(frameWith(0, 0, up), 25, 80)) << low << " finds " << up;
+        EXPECT_TRUE(SearchText(up, true).holds(frameWith(0, 0, low), 25, 80)) << up << " finds " << low;
+        EXPECT_FALSE(SearchText(up, false).holds(frameWith(0, 0, low), 25, 80)) << up;
+    }
+    // The bytes beside the letters are no letters: @ [ ` { fold to nothing.
+    EXPECT_FALSE(SearchText("@[", true).holds(frameWith(0, 0, "`{"), 25, 80));
+    EXPECT_FALSE(SearchText("`{", true).holds(frameWith(0, 0, "@["), 25, 80));
+
+    // Every start is found, also where matches share cells.
+    Frame f = frameWith(4, 1, "aaaa ababa");
+    auto starts = [&](const char* text) {
+        std::vector<int> cols;
+        std::bitset<SCREEN_COLS> found = SearchText::smartCase(text).matchesInRow(f, 4, 80);
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            if (found[size_t(col)]) cols.push_back(col);
+        return cols;
+    };
+    EXPECT_EQ(starts("aa"), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(starts("aba"), (std::vector<int>{6, 8}));
+}
+
 TEST(SearchTest, MatchesStayWithinOneRowAndTheShownArea) {
     Frame f = frameWith(2, 76, "make");
     f.at(3, 0).ch = 'x';

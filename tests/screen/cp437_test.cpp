@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
+#include <string>
 #include <wchar.h>
 
 #include "screen/cp437.h"
@@ -83,6 +85,68 @@ TEST(Cp437, BoxPiecesFallBackToTheMatchingSingleLinePieces) {
     AsciiFallback full = cp437Fallback(0xDB);
     EXPECT_TRUE(full.reverse && full.ascii == ' ') << "the full block is a reversed space";
     EXPECT_EQ(cp437Fallback(0).ascii, ' ');
+}
+
+TEST(Cp437Mirror, PairsSwapEachWayAndGlyphsWithoutAMirrorStay) {
+    struct Case {
+        const char* pair; // two glyphs as UTF-8
+        bool leftRight;
+    };
+    const Case cases[] = {
+        {"▌▐", true},  {"/\\", true}, {"()", true},  {"<>", true},   {"[]", true},  {"{}", true},
+        {"┌┐", true},  {"└┘", true},  {"├┤", true},  {"╔╗", true},   {"╚╝", true},  {"╠╣", true},
+        {"╒╕", true},  {"╓╖", true},  {"╞╡", true},  {"→←", true},   {"►◄", true},  {"«»", true},
+        {"▀▄", false}, {"┌└", false}, {"┐┘", false}, {"┬┴", false},  {"╦╩", false}, {"╔╚", false},
+        {"╤╧", false}, {"↑↓", false}, {"▲▼", false}, {"/\\", false},
+    };
+    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr) << "the C.UTF-8 locale is missing";
+    for (const Case& c : cases) {
+        std::u32string glyphs;
+        std::mbstate_t state{};
+        const char* p = c.pair;
+        for (wchar_t wc; *p;) {
+            size_t n = std::mbrtowc(&wc, p, std::strlen(p), &state);
+            ASSERT_TRUE(n > 0 && n <= 4) << c.pair;
+            glyphs += char32_t(wc);
+            p += n;
+        }
+        ASSERT_EQ(glyphs.size(), 2u) << c.pair;
+        int a = cp437FromUnicode(glyphs[0]), b = cp437FromUnicode(glyphs[1]);
+        ASSERT_TRUE(a >= 0 && b >= 0) << c.pair;
+        EXPECT_EQ(mirroredGlyph(uint8_t(a), c.leftRight), b) << c.pair;
+        EXPECT_EQ(mirroredGlyph(uint8_t(b), c.leftRight), a) << c.pair;
+    }
+    // Symmetric glyphs and letters stay; mirroring twice gives every glyph back.
+    for (uint8_t same :
+         {uint8_t('A'), uint8_t('|'), uint8_t(0xC4), uint8_t(0xB3), uint8_t(0xC5), uint8_t(0xDB)}) {
+        EXPECT_EQ(mirroredGlyph(same, true), same);
+        EXPECT_EQ(mirroredGlyph(same, false), same);
+    }
+    setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(mirroredGlyph(0xC2, true), 0xC2); // ┬ has no left-right mirror
+    for (int g = 0; g < 256; ++g)
+        for (bool lr : {true, false}) EXPECT_EQ(mirroredGlyph(mirroredGlyph(uint8_t(g), lr), lr), g) << g;
+}
+
+TEST(Cp437Text, OneRuleForTextShownInCells) {
+    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr) << "the C.UTF-8 locale is missing";
+    struct Case {
+        const char* what;
+        std::string text, cells;
+    };
+    const Case cases[] = {
+        {"ASCII and a glyph", "caf\xc3\xa9", "caf\x82"},
+        {"glyphs of the control bytes show", "\xe2\x98\xba\xe2\x86\x90", "\x01\x1b"},
+        {"control characters do not", "a\x1b[2J\tb\x7f", "a?[2J?b?"},
+        {"a character CP437 lacks", "\xe6\xbc\xa2", "?"},
+        {"a bad byte, then text",
+         "\xff"
+         "ok",
+         "?ok"},
+        {"a character cut short", "x\xe2\x82", "x??"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cp437FromLocaleText(c.text), c.cells) << c.what;
+    setlocale(LC_CTYPE, "C");
 }
 
 } // namespace

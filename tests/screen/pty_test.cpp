@@ -28,6 +28,7 @@
 #include "platform/signals.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
+#include "tests/support/key_codes.h"
 
 // Write calls made to one file descriptor, counted on their way to the kernel:
 // this definition stands in for the C library's write (and the sanitizers'
@@ -186,31 +187,32 @@ TEST(PtyTerminal, TypedBytesArriveAsWholeKeysThroughCurses) {
     struct Case {
         const char* what;
         std::string typed;
-        std::vector<int> keys;
+        std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {"ESC alone", "\x1b", {27}},
-        {"Alt+x", "\x1bx", {IGNORED_KEY}},
-        {"Ctrl+Shift+End (kEND6, a run-time code)", "\x1b[1;6F", {IGNORED_KEY}},
-        {"End", "\x1b[4~", {KEY_CODE_END}},
-        {"é", "\xc3\xa9", {0x82}},
-        {"a lone 0xE0 does not hold back what follows", "\xe0", {0xE0}},
+        {"ESC alone", "\x1b", {"Esc"}},
+        {"Alt+x", "\x1bx", {"A-x"}},
+        {"Ctrl+Shift+End", "\x1b[1;6F", {"C-S-End"}},
+        {"End", "\x1b[4~", {"End"}},
+        {"the keypad in application mode", "\x1bOq\x1bOM", {"KP1", "Enter"}},
+        {"é", "\xc3\xa9", {"U+233=130"}},
+        {"a lone 0xE0 does not hold back what follows", "\xe0", {"U+65533=none"}},
         {"... which comes as typed",
          "a\xc3\xa9"
          "b",
-         {'a', 0x82, 'b'}},
-        {"Ctrl-S and Ctrl-Q are keys", "\x13\x11", {0x13, 0x11}},
+         {"a", "U+233=130", "b"}},
+        {"Ctrl-S and Ctrl-Q are keys", "\x13\x11", {"C-s", "C-q"}},
     };
     // A key that never arrives must fail the test, not hang it.
     alarm(20);
     for (const Case& c : cases) {
         type(p, c.typed);
-        std::vector<int> got;
-        while (got.size() < c.keys.size()) got.push_back(waitKey());
+        std::vector<std::string> got;
+        while (got.size() < c.keys.size()) got.push_back(keyName(waitKey()));
         EXPECT_EQ(got, c.keys) << c.what;
     }
     alarm(0);
-    EXPECT_EQ(readKey(), NO_KEY);
+    EXPECT_EQ(readKey().code, KeyCode::None);
     endScreen();
     close(p.master);
 }
@@ -224,9 +226,9 @@ TEST(PtyTerminal, AHangUpIsRecordedAsSighupAndEndsAWait) {
             if (terminalHungUp() || stopSignal() != 0) std::_Exit(3);
             close(p.master);
             alarm(10); // a wait that spins or blocks forever fails here
-            if (readKey() != NO_KEY) std::_Exit(4);
+            if (readKey().code != KeyCode::None) std::_Exit(4);
             if (stopSignal() != SIGHUP) std::_Exit(5);
-            if (waitKey() != NO_KEY) std::_Exit(6);
+            if (waitKey().code != KeyCode::None) std::_Exit(6);
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");

@@ -1,6 +1,6 @@
 // The terminal driver, checked through a headless curses screen: colour pairs,
 // attributes, what flushScreen sends the terminal (read back by a terminal
-// emulator), and the keypad keys.
+// emulator), and the input modes.
 #include <gtest/gtest.h>
 
 // libvterm's header before term.h, whose capability macros it would trip on.
@@ -134,8 +134,8 @@ TEST(TerminalColours, BrightIsColoursEightToFifteenWhereTheyExistAndBoldElsewher
 
 TEST_F(TerminalTest, StartupSetsInputModes) {
     EXPECT_TRUE(is_nodelay(stdscr));
-    EXPECT_TRUE(is_keypad(stdscr));
-    EXPECT_LE(get_escdelay(), 50) << "a lone ESC must not be held back for long";
+    // Every mode decodes the terminal's own bytes (screen/key.h).
+    EXPECT_FALSE(is_keypad(stdscr));
 }
 
 TEST(TerminalKeys, EscapeDelayIsEscdelayWhenSetElse25Ms) {
@@ -143,15 +143,9 @@ TEST(TerminalKeys, EscapeDelayIsEscdelayWhenSetElse25Ms) {
         const char* env;
         int ms;
     };
-    for (auto c : {Case{"200", 200}, Case{"0", 0}, Case{"soon", 25}, Case{nullptr, 25}}) {
-        if (c.env)
-            setenv("ESCDELAY", c.env, 1);
-        else
-            unsetenv("ESCDELAY");
-        startHeadless("xterm-256color");
-        EXPECT_EQ(get_escdelay(), c.ms) << (c.env ? c.env : "unset");
-    }
-    unsetenv("ESCDELAY");
+    for (auto c : {Case{"200", 200}, Case{"0", 0}, Case{"soon", 25}, Case{nullptr, 25}, Case{"", 25},
+                   Case{"10001", 25}})
+        EXPECT_EQ(escapeDelayMs(c.env), c.ms) << (c.env ? c.env : "unset");
 }
 
 TEST_F(TerminalTest, FlushPutsEveryByteInItsOwnCellAsItsGlyph) {
@@ -233,66 +227,6 @@ TEST_F(TerminalTest, FlushSurvivesATerminalSmallerThanTheBuffer) {
     EXPECT_EQ(emulated->at(9, 29).ch, U'\u2193') << "off-screen cells must not land on the last visible one";
     resizeterm(SCREEN_ROWS, SCREEN_COLS);
     emulated = std::make_unique<EmulatedTerminal>(SCREEN_ROWS, SCREEN_COLS);
-}
-
-// Codes the driver binds keypad sequences to, and the characters they become.
-struct KeypadCase {
-    int code;
-    int bears;
-};
-constexpr KeypadCase OUR_CODES[] = {
-    {0x11C1, '7'}, {0x11C2, '8'}, {0x11C3, '9'}, {0x11C4, '4'}, {0x11C5, '5'}, {0x11C6, '6'},
-    {0x11C7, '1'}, {0x11C8, '2'}, {0x11C9, '3'}, {0x11FA, '0'}, {0x11CE, '.'}, {0x11CB, '\n'},
-    {0x11D1, '+'}, {0x11D0, '-'}, {0x11CF, '*'}, {0x11CA, '/'},
-};
-
-TEST(KeypadTranslation, OurCodesAndFixedCursesCodesBecomeTheCharacterOnTheKey) {
-    for (auto k : OUR_CODES) EXPECT_EQ(translateKeypadKey(k.code), k.bears) << std::hex << k.code;
-    for (auto k : {KeypadCase{KEY_A1, '7'}, KeypadCase{KEY_A3, '9'}, KeypadCase{KEY_B2, '5'},
-                   KeypadCase{KEY_C1, '1'}, KeypadCase{KEY_C3, '3'}, KeypadCase{KEY_ENTER, '\n'}})
-        EXPECT_EQ(translateKeypadKey(k.code), k.bears) << k.code;
-}
-
-TEST(KeypadTranslation, OtherCodesPassThroughUnchanged) {
-    // Our base with a low byte that is no keypad key, ordinary bytes that share
-    // low bytes with keypad codes, and curses function keys.
-    for (int code : {0x11C0,  0x1100,    0x12C1,        0xC1,  0xCB, 0xFA,       int(']'), int('['),
-                     27,      int('g'),  int('p'),      0,     255,  KEY_RESIZE, KEY_F(1), KEY_UP,
-                     KEY_END, KEY_NPAGE, KEY_BACKSPACE, NO_KEY})
-        EXPECT_EQ(translateKeypadKey(code), code) << std::hex << code;
-}
-
-TEST(KeypadTranslation, ResizeIsNoKeyPress) {
-    EXPECT_TRUE(isResizeKey(KEY_RESIZE));
-    EXPECT_FALSE(isResizeKey(KEY_RESIZE & 0xFF));
-    EXPECT_FALSE(isResizeKey('a'));
-}
-
-// The sequences each terminal sends for keypad keys must arrive as our codes.
-TEST(KeypadDefinitions, ApplicationKeypadSequencesAndTerminfoKeysMapToOurCodes) {
-    const char* const appSeqs[] = {"\033Ow", "\033Ox", "\033Oy", "\033Ot", "\033Ou", "\033Ov",
-                                   "\033Oq", "\033Or", "\033Os", "\033Op", "\033On", "\033OM",
-                                   "\033Ok", "\033Om", "\033Oj", "\033Oo"};
-    static_assert(std::size(appSeqs) == std::size(OUR_CODES));
-    for (const char* term : {"tmux-256color", "screen", "xterm-256color"}) {
-        startHeadless(term);
-        for (size_t i = 0; i < std::size(appSeqs); ++i)
-            EXPECT_EQ(key_defined(appSeqs[i]), OUR_CODES[i].code)
-                << term << " key " << char(OUR_CODES[i].bears);
-    }
-    // xterm describes the keypad in terminfo; every capability it has is rebound.
-    struct Cap {
-        const char* name;
-        int code;
-    };
-    for (auto cap :
-         {Cap{"ka1", 0x11C1}, Cap{"ka3", 0x11C3}, Cap{"kb2", 0x11C5}, Cap{"kc1", 0x11C7}, Cap{"kc3", 0x11C9},
-          Cap{"kent", 0x11CB}, Cap{"kpADD", 0x11D1}, Cap{"kpSUB", 0x11D0}, Cap{"kpMUL", 0x11CF},
-          Cap{"kpDIV", 0x11CA}, Cap{"kpZRO", 0x11FA}, Cap{"kpDOT", 0x11CE}}) {
-        char* seq = tigetstr(const_cast<char*>(cap.name));
-        ASSERT_TRUE(seq && seq != reinterpret_cast<char*>(-1)) << "xterm-256color lacks " << cap.name;
-        EXPECT_EQ(key_defined(seq), cap.code) << cap.name;
-    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <cstdint>
+#include <locale.h>
 #include <memory>
 
 namespace {
@@ -43,17 +44,67 @@ std::string makeLha(const ArchiveContents& entries) {
     return out + std::string(1, '\0');
 }
 
+// CRC-32 (polynomial 0xEDB88320, reflected) as 7z stores it.
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int i = 0; i < 8; ++i) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
 } // namespace
+
+std::string makeHeaderEncrypted7z() {
+    // The next header, encoded: one packed stream of 16 bytes, one folder
+    // whose one coder is AES-256 + SHA-256 (06 F1 07 01).
+    const std::string next("\x17"                                 // encoded header
+                           "\x06\x00\x01\x09\x10\x00"             // pack info: at 0, one stream of 16
+                           "\x07\x0b\x01\x00"                     // unpack info: one folder, inline
+                           "\x01\x24\x06\xf1\x07\x01\x02\x00\x00" // one coder, AES, 2 property bytes
+                           "\x0c\x10\x00"                         // unpacked size 16, end
+                           "\x00",                                // end of the streams info
+                           24);
+    std::string start;
+    appendLe(start, 16, 4); // next header offset, after the packed stream
+    appendLe(start, 0, 4);
+    appendLe(start, uint32_t(next.size()), 4);
+    appendLe(start, 0, 4);
+    appendLe(start, crc32(next), 4);
+    std::string out("7z\xbc\xaf\x27\x1c\x00\x04", 8);
+    appendLe(out, crc32(start), 4);
+    return out + start + std::string(16, '\x5a') + next;
+}
 
 std::string makeArchive(ArchiveKind kind, const ArchiveContents& entries, const std::string& passphrase) {
     if (kind == ArchiveKind::Lha) return makeLha(entries);
     std::unique_ptr<archive, int (*)(archive*)> a(archive_write_new(), archive_write_free);
     if (kind == ArchiveKind::Zip) archive_write_set_format_zip(a.get());
     if (kind == ArchiveKind::SevenZip) archive_write_set_format_7zip(a.get());
-    if (kind == ArchiveKind::TarGz) {
-        archive_write_set_format_pax_restricted(a.get());
-        archive_write_add_filter_gzip(a.get());
-    }
+    using Filter = int (*)(archive*);
+    const std::pair<ArchiveKind, Filter> tars[] = {{ArchiveKind::Tar, archive_write_add_filter_none},
+                                                   {ArchiveKind::TarGz, archive_write_add_filter_gzip},
+                                                   {ArchiveKind::TarBz2, archive_write_add_filter_bzip2},
+                                                   {ArchiveKind::TarXz, archive_write_add_filter_xz},
+                                                   {ArchiveKind::TarLzma, archive_write_add_filter_lzma},
+                                                   {ArchiveKind::TarZstd, archive_write_add_filter_zstd},
+                                                   {ArchiveKind::TarLz4, archive_write_add_filter_lz4},
+                                                   {ArchiveKind::TarZ, archive_write_add_filter_compress}};
+    for (const auto& [tar, filter] : tars)
+        if (kind == tar &&
+            (archive_write_set_format_pax_restricted(a.get()) != ARCHIVE_OK || filter(a.get()) != ARCHIVE_OK))
+            return "";
+    // Names are given as UTF-8, and a zip flags them so.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    struct Names {
+        locale_t old;
+        ~Names() {
+            if (old) uselocale(old);
+        }
+    } names{utf8 ? uselocale(utf8) : locale_t(nullptr)};
+    if (kind == ArchiveKind::Zip && archive_write_set_options(a.get(), "zip:hdrcharset=UTF-8") != ARCHIVE_OK)
+        return "";
     if (!passphrase.empty() && (archive_write_set_options(a.get(), "zip:encryption=zipcrypt") != ARCHIVE_OK ||
                                 archive_write_set_passphrase(a.get(), passphrase.c_str()) != ARCHIVE_OK))
         return "";
@@ -64,7 +115,7 @@ std::string makeArchive(ArchiveKind kind, const ArchiveContents& entries, const 
     if (archive_write_open_memory(a.get(), out.data(), out.size(), &used) != ARCHIVE_OK) return "";
     for (const auto& [name, bytes] : entries) {
         std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(archive_entry_new(), archive_entry_free);
-        archive_entry_set_pathname(e.get(), name.c_str());
+        archive_entry_update_pathname_utf8(e.get(), name.c_str());
         archive_entry_set_size(e.get(), la_int64_t(bytes.size()));
         archive_entry_set_filetype(e.get(), AE_IFREG);
         archive_entry_set_perm(e.get(), 0644);

@@ -3,7 +3,7 @@
 //              [--fill F CH FG BG BRIGHT] [--text F ROW COL FG BG BRIGHT TEXT]
 //              [--cue FRAME START END FLAGS] [--string TABLE TEXT]
 // CH is a decimal byte. Frames default to zero cells. Options apply in order.
-//   cmvfixture --archive zip|targz|7z|lha OUT [NAME=]FILE...
+//   cmvfixture --archive zip|targz|tar|7z|lha OUT [NAME=]FILE...
 // writes an archive of FILEs, each stored as NAME when given, else as FILE.
 #include <cstdio>
 #include <cstdlib>
@@ -33,12 +33,13 @@ long num(int argc, char** argv, int i) {
 
 // cmvfixture --archive KIND OUT [NAME=]FILE...
 int writeArchive(int argc, char** argv) {
-    if (argc < 4) usage("usage: cmvfixture --archive zip|targz|7z|lha OUT [NAME=]FILE...");
+    if (argc < 4) usage("usage: cmvfixture --archive zip|targz|tar|7z|lha OUT [NAME=]FILE...");
     std::string kindName = argv[2];
     ArchiveKind kind = kindName == "zip"     ? ArchiveKind::Zip
                        : kindName == "targz" ? ArchiveKind::TarGz
                        : kindName == "7z"    ? ArchiveKind::SevenZip
                        : kindName == "lha"   ? ArchiveKind::Lha
+                       : kindName == "tar"   ? ArchiveKind::Tar
                                              : (usage("unknown archive kind"), ArchiveKind::Zip);
     ArchiveContents entries;
     for (int i = 4; i < argc; ++i) {

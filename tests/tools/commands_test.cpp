@@ -366,7 +366,8 @@ TEST_F(CommandsTest, MakeWarnsOfCuesThatAreNeverDrawn) {
 
 // Names and contents that would act on a terminal if printed as they are,
 // through every command: nothing written to either stream holds a raw
-// control byte, and the fallback to a description takes text only.
+// control byte, a newline in a name never starts a line of its own, and the
+// fallback to a description takes text only.
 TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
     const std::string clear = "\x1b[2J\x1b[1;1H";
     MovieData hostile;
@@ -389,12 +390,20 @@ TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
         {"a movie with hostile strings", serializeMovie(hostile)},
         {"a cut-off movie", std::string("\xD0\x07\x00\x00", 4)},
         {"nothing", ""},
+        {"a recording that warns",
+         "{\"version\": 2, \"width\": 100, \"height\": 30}\n[0.5, \"o\", \"gotcha\"]\n"},
+        {"a movie with bytes after it", serializeMovie(hostile) + "tail"},
     };
     const std::string names[] = {"clear" + clear, "title\x1b]0;owned\x07",
                                  "csi\x9b"
                                  "2J",
                                  "utf8-csi\xc2\x9b"
-                                 "2J"};
+                                 "2J",
+                                 "line\nforged"};
+    // Whether a line of `text` starts with what follows a newline in a name.
+    auto forged = [](const std::string& text) {
+        return text.rfind("forged", 0) == 0 || text.find("\nforged") != std::string::npos;
+    };
     for (const std::string& name : names)
         for (const Content& c : contents) {
             std::string file = write(name, c.bytes);
@@ -405,15 +414,28 @@ TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
                 {"export", "--asciicast", file, "-o", path("out.cast")},
                 {"export", "--png", file, "-o", path("out.png")},
                 {"info", file + ".missing"},
+                {"find", "gotcha", file},
+                {"check", file, file},
+                {"export", "--png", "--tick", "999999", file, "-o", path("out.png")},
+                {"export", "--png", "--frame", "999", file, "-o", path("out.png")},
+                {"make", "-o", file, file},
+                {"rec", file, "--", "true"},
             };
             for (const std::vector<std::string>& args : runs) {
                 Result r = run(args);
                 std::string what = safeText(args[0] + " on " + c.what + " named " + name);
                 EXPECT_EQ(rawControlIn(r.out), "") << what;
                 EXPECT_EQ(rawControlIn(r.err), "") << what << ": " << safeText(r.err);
+                EXPECT_FALSE(forged(r.out) || forged(r.err)) << what << ": " << r.out << r.err;
             }
             std::remove(file.c_str());
         }
+    // Options and commands typed with a newline.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"check", "--x\nforged", path("out.cmv")}, {"info\nforged"}, {"find", "-\nforged", "a", "b"}}) {
+        Result r = run(args);
+        EXPECT_FALSE(forged(r.out) || forged(r.err)) << safeText(args[0]) << ": " << r.out << r.err;
+    }
 
     // The terminal stream is refused, not read as a description; text is.
     std::string stream = write("stream", contents[0].bytes);
@@ -429,6 +451,26 @@ TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
     Result movie = run({"make", "-o", path("out.cmv"), write("movie", serializeMovie(hostile))});
     EXPECT_EQ(movie.status, EXIT_INVALID);
     EXPECT_NE(movie.err.find("a movie already"), std::string::npos) << movie.err;
+}
+
+// make --help lists every statement a description may hold: those the
+// parser names when it meets one it does not know.
+TEST_F(CommandsTest, MakeHelpListsEveryDescriptionStatement) {
+    Result bad = run({"make", "-o", path("out.cmv"), write("d.txt", "bogus 1\n")});
+    size_t at = bad.err.find("; expected ");
+    ASSERT_NE(at, std::string::npos) << bad.err;
+    std::string list = bad.err.substr(at + 11, bad.err.find('\n', at) - at - 11);
+    for (size_t or_ = list.find(" or "); or_ != std::string::npos; or_ = list.find(" or "))
+        list.replace(or_, 4, ", ");
+    std::string help = "\n" + run({"make", "--help"}).out;
+    int statements = 0;
+    for (size_t start = 0; start <= list.size(); ++statements) {
+        size_t end = std::min(list.find(", ", start), list.size());
+        std::string statement = list.substr(start, end - start);
+        EXPECT_NE(help.find("\n  " + statement + " "), std::string::npos) << statement;
+        start = end + 2;
+    }
+    EXPECT_GE(statements, 7) << list;
 }
 
 // Movie files with one fault each, built from a valid two-frame movie.
@@ -575,7 +617,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"GifWithFrame",
               {"export", "--gif", "@ok.cmv", "--frame", "1", "-o", "@x.gif"},
               EXIT_USAGE,
-              "--frame applies to --png only"},
+              "--frame applies to --png and --ans only"},
         Fault{"GifBadMinDelay",
               {"export", "--gif", "@ok.cmv", "--min-delay", "0", "-o", "@x.gif"},
               EXIT_USAGE,

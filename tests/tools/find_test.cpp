@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "movie/writer.h"
 #include "tests/support/movie_files.h"
 #include "tools/commands.h"
 
@@ -88,6 +89,37 @@ TEST_F(FindCommandTest, CaseAndExitStatuses) {
         EXPECT_EQ(size_t(std::count(r.out.begin(), r.out.end(), '\n')), c.lines) << c.args[0];
     }
     EXPECT_EQ(runFind({"--help"}).status, 0);
+}
+
+TEST_F(FindCommandTest, SearchesTheScreensTheViewerShows) {
+    // Art taller than the screen scrolls, as in the viewer: its 26th row is shown.
+    std::string tall;
+    for (int row = 1; row <= 30; ++row) tall += "Row " + std::to_string(row) + "\r\n";
+    writeWholeFile(dir.path("tall.ans"), tall);
+    FindRun r = runFind({"Row 26", dir.path("tall.ans")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(": Row 26\n"), std::string::npos) << r.out;
+
+    // A movie without cues: only its width and height are searched.
+    MovieData small;
+    small.width = 10;
+    small.height = 3;
+    small.frameCount = 1;
+    small.frames.assign(1, Frame{});
+    auto put = [&](int row, int col, const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i) small.frames[0].at(row, col + int(i)).ch = uint8_t(text[i]);
+    };
+    put(2, 0, "inside");
+    put(3, 0, "below");
+    put(0, 8, "edge");
+    put(1, 12, "beyond");
+    std::string movie = dir.path("small.cmv");
+    writeWholeFile(movie, serializeMovie(small));
+    EXPECT_EQ(runFind({"inside", movie}).out, movie + ":frame 1:3: inside\n");
+    for (const char* hidden : {"below", "edge", "beyond"}) {
+        FindRun h = runFind({hidden, movie});
+        EXPECT_EQ(h.status, 1) << hidden << ": " << h.out;
+    }
 }
 
 TEST_F(FindCommandTest, RowsAndNamesAreSafeToPrint) {

@@ -1,64 +1,100 @@
-// Which key presses act, and how: the classic keys, the keys people reach
-// for first, and function keys that must not act through their low byte.
+// Which key presses act in the frame view, and how, from the bytes the
+// terminal sends: the classic keys, the keys people reach for first, keys
+// that must do nothing, and the keys that only close a panel.
 #include <gtest/gtest.h>
 
-#include "screen/terminal.h"
+#include <clocale>
+#include <string>
+
+#include "screen/key.h"
 #include "viewer/commands.h"
 
 namespace {
 
-TEST(Commands, EachKeyMapsToItsCommandAndNoOther) {
+// The one key the terminal's `bytes` decode as.
+Key key(const std::string& bytes) {
+    size_t pos = 0;
+    KeyDecoder decoder([&](int) { return pos < bytes.size() ? int(uint8_t(bytes[pos++])) : KEY_NO_INPUT; },
+                       0);
+    return decoder.read(0);
+}
+
+class Commands : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(std::setlocale(LC_ALL, "C.UTF-8")); }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(Commands, EachKeyMapsToItsCommandAndNoOther) {
     struct Case {
-        int key;
+        std::string bytes;
         Command command;
     };
     const Case cases[] = {
-        {27, Command::Quit},
-        {'q', Command::Quit},
-        {'p', Command::Play},
-        {']', Command::Next},
-        {KEY_CODE_RIGHT, Command::Next},
-        {'[', Command::Previous},
-        {KEY_CODE_LEFT, Command::Previous},
-        {KEY_CODE_HOME, Command::First},
-        {KEY_CODE_END, Command::Last}, // its low byte is "h"
-        {'g', Command::Load},
-        {'>', Command::NextFile},
-        {'<', Command::PreviousFile},
-        {'i', Command::Info},
-        {0x169, Command::None}, // a function key whose low byte is "i"
+        {"\x1b", Command::Quit},
+        {"q", Command::Quit},
+        {"p", Command::Play},
+        {"]", Command::Next},
+        {"\x1b[C", Command::Next},
+        {"\x1bOC", Command::Next}, // the cursor keys' application mode
+        {"[", Command::Previous},
+        {"\x1b[D", Command::Previous},
+        {"\x1b[H", Command::First},
+        {"\x1b[1~", Command::First},
+        {"\x1b[F", Command::Last},
+        {"\x1b[4~", Command::Last},
+        {"g", Command::Load},
+        {">", Command::NextFile},
+        {"<", Command::PreviousFile},
+        {"i", Command::Info},
+        {"e", Command::Edit},
+        {"?", Command::Help},
+        {"h", Command::Help},
+        {"\t", Command::HideStatus},
+        {"/", Command::Find},
+        {"n", Command::FindNext},
+        {"N", Command::FindPrevious},
+        {"\x1b[5~", Command::Page},
+        {"\x1b[6~", Command::Page},
+        {"\x1b[A", Command::Pan},
+        {"\x1b[B", Command::Pan},
+        {"\x1b[1;2D", Command::Pan},
+        {"\x1b[1;2C", Command::Pan},
+        // Keypad keys in application mode type what they bear: keypad "/" finds.
+        {"\x1bOo", Command::Find},
+        {"\x1bOw", Command::None}, // 7
         // Bytes of 128 or more show their code: stray bytes and typed characters.
-        {0xE0, Command::ShowCode},
-        {0x82, Command::ShowCode},
-        {0x80, Command::ShowCode},
-        {0xFF, Command::ShowCode},
-        // ... and so do curses' function keys with such a low byte (Shift+Home).
-        {0x197, Command::ShowCode},
-        // The keys that move the view (Shift+Left's low byte would show).
-        {KEY_CODE_UP, Command::Pan},
-        {KEY_CODE_PAGE_DOWN, Command::Pan},
-        {KEY_CODE_SHIFT_LEFT, Command::Pan},
-        {KEY_CODE_SHIFT_RIGHT, Command::Pan},
-        {KEY_CODE_RESIZE, Command::None},
-        // Function keys whose low byte is a command byte do nothing.
-        {0x11B, Command::None}, // F19 (Shift+F7): ESC
-        {0x171, Command::None}, // "q"
-        {0x170, Command::None}, // "p"
-        {0x15D, Command::None}, // "]"
-        {0x167, Command::None}, // "g"
-        // Codes curses assigns at run time, already turned into IGNORED_KEY,
-        // and any such code that got through.
-        {IGNORED_KEY, Command::None},
-        {0x21B, Command::None},
-        {0x2E0, Command::None},
-        {NO_KEY, Command::None},
-        {'Q', Command::None},
-        {'\n', Command::None},
-        {' ', Command::None},
-        {0x13, Command::None}, // Ctrl-S
-        {0, Command::None},
+        {"\xe0", Command::ShowCode},
+        {"\xc3\xa9", Command::ShowCode},
+        {"\xff", Command::ShowCode},
+        // Chords and keys with flags are not the plain keys.
+        {"\x1bq", Command::None},
+        {"\x1b[1;5C", Command::None},
+        {"\x1b[1;5H", Command::None},
+        {"\x1b[18~", Command::None}, // F7
+        {"\x1b[?1;2c", Command::None},
+        {"Q", Command::None},
+        {"\n", Command::None},
+        {" ", Command::None},
+        {"\x13", Command::None}, // Ctrl-S
+        {std::string(1, '\0'), Command::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(commandFor(c.key), c.command) << "key 0x" << std::hex << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(commandFor(key(c.bytes)), c.command) << testing::PrintToString(c.bytes);
+}
+
+TEST_F(Commands, ShownCodesAreTheGlyphOrTheStrayByte) {
+    EXPECT_EQ(shownCode(key("\xc3\xa9")), 0x82);
+    EXPECT_EQ(shownCode(key("\xe0")), 0xE0);
+    EXPECT_EQ(shownCode(key("a")), -1);
+    EXPECT_EQ(shownCode(key("\xe6\xbc\xa2")), -1); // no glyph
+}
+
+TEST_F(Commands, OnlyEscAndQCloseAPanelWithoutActing) {
+    EXPECT_TRUE(closesPanelOnly(key("\x1b")));
+    EXPECT_TRUE(closesPanelOnly(key("q")));
+    for (const char* other : {"]", "p", "?", "i", "\x1b[C", "Q"})
+        EXPECT_FALSE(closesPanelOnly(key(other))) << other;
 }
 
 } // namespace

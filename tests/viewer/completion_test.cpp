@@ -58,6 +58,16 @@ TEST(Completion, CompletesAsAShellDoes) {
     }
 }
 
+TEST(Completion, SaysWhyATabLeftTheNameAsItWas) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"q", "no match"}, {"missing/x", "no match"}, {"art", "3 matches"}, {"art/fl", "2 matches"},
+        {"a", ""},        // completed to "art"
+        {"rec.cast", ""}, // the one match, already whole
+    };
+    for (const auto& [typed, note] : cases)
+        EXPECT_EQ(completionNote(completeName(typed, pretend, "/abs"), typed), note) << typed;
+}
+
 TEST(Completion, ListsTheRealFileSystem) {
     TempDir dir;
     writeWholeFile(dir.path("one.ans"), "");

@@ -30,6 +30,11 @@ TEST(EditOptionTest, TakesOneFileAndTheImportOptions) {
     }
 }
 
-TEST(EditOptionTest, EIsTheEditKey) { EXPECT_EQ(commandFor('e'), Command::Edit); }
+TEST(EditOptionTest, EIsTheEditKey) {
+    Key e;
+    e.code = KeyCode::Char;
+    e.ch = 'e';
+    EXPECT_EQ(commandFor(e), Command::Edit);
+}
 
 } // namespace

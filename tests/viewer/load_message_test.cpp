@@ -10,6 +10,7 @@
 
 #include "movie/movie.h"
 #include "movie/writer.h"
+#include "screen/layout.h"
 #include "screen/screen.h"
 #include "tests/support/movie_files.h"
 #include "viewer/view.h"
@@ -55,11 +56,11 @@ TEST(FailedLoadMessage, GivesTheReadersWordsForEachKindOfFault) {
         // Fits whole, offset and all.
         {"big.cmv", "big.cmv: frame count 5000 is outside 0-1000 at byte offset 0"},
         {"neg.cmv", "neg.cmv: cue count -1 is negative at byte offset 16012"},
-        // Too long with the offset: without it, then cut at the end.
-        {"cut.cmv", "cut.cmv: file ends inside frames: needs 16000 bytes but o..."},
-        {"tail.cmv", "tail.cmv: file ends inside string table 2 entry 0 text: n..."},
-        // Too long even without its offset, and no details to drop: cut short.
-        {"huge.cmv", "huge.cmv: cue count 4294967 needs 77309406 bytes but only..."},
+        // Too long even without its offset: the name gives way to the
+        // reason, which is cut at its end only once the name is gone.
+        {"cut.cmv", "file ends inside frames: needs 16000 bytes but only 88 re..."},
+        {"tail.cmv", "file ends inside string table 2 entry 0 text: needs 1 byt..."},
+        {"huge.cmv", "cue count 4294967 needs 77309406 bytes but only 57 remain..."},
     };
     auto m = std::make_unique<Movie>();
     alarm(30); // a FIFO that blocked the load would hang the test
@@ -94,7 +95,8 @@ TEST(FailedLoadMessage, ShowsInPlaceOfTheKeyHintsUntilCleared) {
     EXPECT_EQ(rowText(0), " Frame 1 of 5       []: Select Frame    g: Load   p: Play   ?: Help   ESC: Quit ");
 }
 
-// The reason gets the room; a long path gives way in its middle, keeping its file name.
+// The reason gets the room; a long path gives way in its middle, keeping its
+// file name, down to nothing; the line is as wide as the terminal leaves it.
 TEST(FailedLoadMessage, ThePathIsShortenedInTheMiddleSoTheReasonShows) {
     struct Case {
         std::string text;
@@ -114,9 +116,34 @@ TEST(FailedLoadMessage, ThePathIsShortenedInTheMiddleSoTheReasonShows) {
     EXPECT_EQ(statusLineMessage(path + ": no such file"),
               "/home/someone/art/packs/mix/v1demo.json: no such file");
     EXPECT_EQ(statusLineMessage(path + ": " + warning),
-              "/h...v1demo.json: warning: line 1: the terminal is 213 x ...");
+              "warning: line 1: the terminal is 213 x 50; the movie keep...");
+    EXPECT_EQ(statusLineMessage(path + ": " + warning, 100), "/home...v1demo.json: " + warning);
     EXPECT_EQ(statusLineMessage(path + ": something went wrong here"),
               "/home/some...acks/mix/v1demo.json: something went wrong here");
+}
+
+// Above the screen the status line is as wide as the terminal leaves it, so
+// a warning on a 200-column terminal shows whole, path and all.
+TEST(FailedLoadMessage, TheLineAboveTakesTheTerminalsWidth) {
+    movie.frameCount = 1;
+    currentFrame = 0;
+    const std::string message =
+        "/home/someone/art/packs/mix/v1demo.json: warning: line 1: the terminal is 213 x 50; the movie "
+        "keeps its top-left 80 x 25";
+    statusMessage = message;
+    showStatusLine(27, 200, false);
+    Canvas out;
+    composeScreen(screenCells, 27, 200, out);
+    std::string above;
+    for (int col = 0; col < out.cols; ++col) above += char(out.at(0, col).ch);
+    EXPECT_NE(above.find(" Frame 1 of 1       " + message), std::string::npos) << above;
+    showStatusLine(27, 80, false);
+    composeScreen(screenCells, 27, 80, out);
+    above.clear();
+    for (int col = 0; col < out.cols; ++col) above += char(out.at(0, col).ch);
+    EXPECT_EQ(above.substr(20), statusLineMessage(message));
+    statusMessage.clear();
+    setLineAbove(std::nullopt);
 }
 
 TEST(FailedLoadMessage, ShowsTypedCharactersAsTheirCp437Glyphs) {
@@ -141,7 +168,7 @@ TEST(FailedLoadMessage, TheFileLineTakesTheHintsPlaceAndAMessageWinsOverIt) {
     // A message "NAME: WHY" as the list's steps give it is shortened like a failed load.
     statusMessage = statusLineMessage("pack/bad.cmv: the frames end early: " + std::string(80, 'x') +
                                       " at byte offset 12");
-    EXPECT_EQ(statusMessage, "pack/bad.cmv: the frames end early: " + std::string(21, 'x') + "...");
+    EXPECT_EQ(statusMessage, "the frames end early: " + std::string(35, 'x') + "...");
     drawStatusLine();
     EXPECT_EQ(rowText(0).substr(20), statusMessage);
     EXPECT_EQ(statusLineMessage(std::string(70, 'w')), std::string(57, 'w') + "...");

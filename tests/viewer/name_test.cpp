@@ -18,12 +18,11 @@ TEST(CompleteMovieNameTest, AddsTheDefaultNameAndExtension) {
     for (const Case& c : cases) EXPECT_EQ(completeMovieName(c.typed), c.want) << '"' << c.typed << '"';
 }
 
-TEST(CompleteMovieNameTest, LongInputStillFitsTheNameBuffer) {
-    for (std::string typed : {std::string(40, 'n'), std::string(36, 'n') + ".cmv", std::string(35, 'n')}) {
-        std::string name = completeMovieName(typed);
-        EXPECT_LE(name.size() + 1, NAME_BUFFER_BYTES) << typed;
-        EXPECT_EQ(name, std::string(35, 'n') + ".cmv") << typed;
-    }
+TEST(CompleteMovieNameTest, TakesAnyPathTheSystemTakes) {
+    std::string longest(MAX_TYPED_NAME, 'n');
+    EXPECT_EQ(completeMovieName(std::string(60, 'n')), std::string(60, 'n') + ".cmv");
+    EXPECT_EQ(completeMovieName(longest + "more"), longest + ".cmv");
+    EXPECT_LT(completeMovieName(longest + "more").size(), size_t(PATH_MAX));
 }
 
 TEST(NameToOpen, CompletesWhenTheCompletedNameExistsElseOpensWhatWasTyped) {

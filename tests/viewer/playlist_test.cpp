@@ -16,6 +16,13 @@
 
 namespace {
 
+// Each listed address as "FILE" or "ARCHIVE/ENTRY".
+std::vector<std::string> wholeNames(const Listing& listing) {
+    std::vector<std::string> names;
+    for (const SourceAddress& a : listing.entries) names.push_back(a.whole());
+    return names;
+}
+
 class PlaylistTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -87,14 +94,14 @@ TEST_F(PlaylistTest, AFileFromOutsideTheListShowsByNameAndTheListGoesOnFromWhere
 }
 
 TEST_F(PlaylistTest, AFolderGivesItsRecognisedFilesByName) {
-    std::vector<std::string> entries;
+    Listing listing;
     std::string why;
     // A movie the reader refuses is listed, to fail with its reason when shown.
     writeWholeFile(dir.path("pack/cut.cmv"), serializeMovie(sampleMovie(1, 80, 25)).substr(0, 100));
-    ASSERT_TRUE(folderEntries(dir.path("pack/"), entries, why)) << why;
-    EXPECT_EQ(entries, (std::vector<std::string>{dir.path("pack/a.diz"), dir.path("pack/b.cast"),
-                                                 dir.path("pack/cut.cmv")}));
-    EXPECT_FALSE(folderEntries(dir.path("missing"), entries, why));
+    ASSERT_TRUE(folderEntries(dir.path("pack/"), listing, why)) << why;
+    EXPECT_EQ(wholeNames(listing), (std::vector<std::string>{dir.path("pack/a.diz"), dir.path("pack/b.cast"),
+                                                             dir.path("pack/cut.cmv")}));
+    EXPECT_FALSE(folderEntries(dir.path("missing"), listing, why));
     EXPECT_EQ(why, "no such file");
 
     Playlist list;
@@ -115,12 +122,13 @@ TEST_F(PlaylistTest, APackGivesItsEntriesByNameEscapedAndSkipsWhatCannotBeRead) 
                                        {"../up.ans", art},
                                        {"ctl\x1b[2J.ans", art},
                                        {"notes.txt", "plain words"}}));
-    std::vector<std::string> entries;
+    Listing listing;
     std::string why;
-    ASSERT_TRUE(archiveEntries(dir.path("pack.zip"), entries, why)) << why;
+    ASSERT_TRUE(archiveEntries(dir.path("pack.zip"), listing, why)) << why;
     const std::string pack = dir.path("pack.zip/");
-    EXPECT_EQ(entries, (std::vector<std::string>{pack + "../up.ans", pack + "FILE_ID.DIZ", pack + "a/one.ans",
-                                                 pack + "b/two.ans", pack + "ctl\x1b[2J.ans"}));
+    EXPECT_EQ(wholeNames(listing),
+              (std::vector<std::string>{pack + "../up.ans", pack + "FILE_ID.DIZ", pack + "a/one.ans",
+                                        pack + "b/two.ans", pack + "ctl\x1b[2J.ans"}));
 
     Playlist list;
     list.build({dir.path("pack.zip")});
@@ -141,6 +149,100 @@ TEST_F(PlaylistTest, APackGivesItsEntriesByNameEscapedAndSkipsWhatCannotBeRead) 
     ASSERT_EQ(secret.size(), 1u);
     EXPECT_FALSE(secret.openFrom(*movie, 0, +1, settings, message));
     EXPECT_EQ(message, dir.path("secret.zip/s\\x07.ans: encrypted; not read"));
+}
+
+// Every entry of a pack is reachable: the same name twice (each opens
+// itself), a flagged UTF-8 name, a tar's "./NAME"; one that cannot be read is
+// listed and counted as skipped, and so are those past the listing's limit.
+TEST_F(PlaylistTest, EveryEntryOfAPackIsListedAndOpensItselfOrCountsAsSkipped) {
+    const std::string art = "\x1b[1;31mart";
+    writeWholeFile(dir.path("twice.zip"),
+                   makeArchive(ArchiveKind::Zip,
+                               {{"a.ans", art}, {"a.ans", art + " longer"}, {"caf\xc3\xa9.ans", art + "!"}}));
+    Playlist list;
+    list.build({dir.path("twice.zip")});
+    ASSERT_EQ(list.size(), 3u);
+    std::string message;
+    std::vector<uint64_t> sizes;
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(list.openFrom(*movie, i, +1, settings, message)) << message;
+        sizes.push_back(list.opened()->bytes);
+    }
+    EXPECT_EQ(sizes, (std::vector<uint64_t>{art.size(), art.size() + 7, art.size() + 1}));
+    EXPECT_EQ(list.fileLine(), "3/3 twice.zip/caf\xc3\xa9.ans");
+
+    writeWholeFile(dir.path("dots.tar"), makeArchive(ArchiveKind::Tar, {{"./dot.ans", art}}));
+    Listing listing;
+    std::string why;
+    ASSERT_TRUE(archiveEntries(dir.path("dots.tar"), listing, why)) << why;
+    EXPECT_EQ(wholeNames(listing), std::vector<std::string>{dir.path("dots.tar/dot.ans")});
+    ASSERT_TRUE(
+        openFile(*movie, dir.path("dots.tar/dot.ans"), settings, *std::make_unique<OpenedFile>(), message))
+        << message;
+
+    // An encrypted entry, whatever its name says, is skipped with its reason; so are entries past the limit.
+    ArchiveContents many = {{"readme.exe", "MZ"}};
+    for (size_t i = 0; i < MAX_PACK_ENTRIES + 1; ++i)
+        many.emplace_back("art" + std::to_string(i) + ".ans", art);
+    writeWholeFile(dir.path("secret.zip"), makeArchive(ArchiveKind::Zip, {{"readme.exe", "MZ"}}, "password"));
+    writeWholeFile(dir.path("many.tgz"), makeArchive(ArchiveKind::TarGz, many));
+    Playlist skipping;
+    skipping.build({dir.path("secret.zip"), dir.path("many.tgz")});
+    EXPECT_EQ(skipping.size(), MAX_PACK_ENTRIES + 1);
+    ASSERT_TRUE(skipping.openFrom(*movie, 0, +1, settings, message));
+    EXPECT_EQ(message, dir.path("secret.zip/readme.exe: encrypted; not read"));
+    EXPECT_EQ(skipping.fileLine(), "2/10001 many.tgz/art0.ans (2 skipped)");
+    EXPECT_EQ(skipping.failures().front(),
+              dir.path("many.tgz") + ": 1 left out: more than 10000 entries or 8 MiB of names");
+}
+
+// A pack that cannot be read at all says why, from the command line and from "g".
+TEST_F(PlaylistTest, AnUnreadablePackSaysWhy) {
+    writeWholeFile(dir.path("hidden.7z"), makeHeaderEncrypted7z());
+    Playlist list;
+    list.build({dir.path("hidden.7z")});
+    ASSERT_EQ(list.failures().size(), 1u);
+    const std::string reason = list.failures()[0];
+    EXPECT_EQ(reason.rfind(dir.path("hidden.7z: "), 0), 0u) << reason;
+    EXPECT_NE(reason.find("encrypted"), std::string::npos) << reason;
+    std::string message;
+    EXPECT_FALSE(openTyped("~/hidden.7z", *movie, list, settings, message, dir.path("")));
+    EXPECT_EQ(message, "~/hidden.7z" + reason.substr(dir.path("hidden.7z").size()));
+}
+
+// A pack's FILE_ID.DIZ is read with its listing, once, and only its start.
+TEST_F(PlaylistTest, APacksDescriptionIsReadOnceWithItsListing) {
+    const std::string art = "\x1b[1;31mart";
+    writeWholeFile(dir.path("pack.zip"),
+                   makeArchive(ArchiveKind::Zip,
+                               {{"FILE_ID.DIZ", std::string(1 << 20, 'D')}, {"a.ans", art}, {"b.ans", art}}));
+    Playlist list;
+    list.build({dir.path("pack.zip")});
+    // The pack changes under the list: the entries opened later come from it, the description does not.
+    writeWholeFile(
+        dir.path("pack.zip"),
+        makeArchive(ArchiveKind::Zip, {{"FILE_ID.DIZ", "CHANGED"}, {"a.ans", art}, {"b.ans", art}}));
+    std::string message;
+    ASSERT_TRUE(list.openFrom(*movie, 1, +1, settings, message)) << message;
+    EXPECT_EQ(list.fileLine(), "2/3 pack.zip/a.ans");
+    EXPECT_EQ(list.opened()->packDiz, std::string(MAX_DIZ_BYTES, 'D'));
+}
+
+// The smallest movie, with no cues and no strings, is known by its content
+// in a folder, whatever its name.
+TEST(FolderEntries, TheSmallestMovieIsRecognised) {
+    TempDir dir;
+    for (int32_t frames : {0, 1}) {
+        MovieData m;
+        m.frameCount = frames;
+        m.frames.resize(size_t(frames));
+        writeWholeFile(dir.path("smallest" + std::to_string(frames)), serializeMovie(m));
+    }
+    Listing listing;
+    std::string why;
+    ASSERT_TRUE(folderEntries(dir.path(""), listing, why)) << why;
+    ASSERT_EQ(listing.entries.size(), 2u);
+    EXPECT_EQ(listing.entries[0].file, dir.path("smallest0"));
 }
 
 TEST(WarningsMessage, TheFirstAndHowManyMore) {
@@ -184,6 +286,19 @@ TEST_F(PlaylistTest, TheLoadPromptOpensWhatTheCommandLineOpensAndAFailureLosesNo
     EXPECT_EQ(list.fileLine(), "1/2 a.diz");
     // Failures of every list stay for the report at the end.
     EXPECT_EQ(list.failures().back(), dir.path("/empty") + ": holds no file the viewer opens");
+
+    // A single file leaves the folder's list; ">" goes on from where the list was.
+    ASSERT_TRUE(openTyped("~/three.ans", *movie, list, settings, message, dir.path(""))) << message;
+    EXPECT_FALSE(list.position());
+    EXPECT_EQ(list.fileLine(), "three.ans");
+    ASSERT_TRUE(list.step(*movie, +1, settings, message)) << message;
+    EXPECT_EQ(list.fileLine(), "2/2 b.cast");
+
+    // A pack opens as the command line opens it: a list of its entries.
+    writeWholeFile(dir.path("pack.zip"),
+                   makeArchive(ArchiveKind::Zip, {{"x.ans", "\x1b[1mx"}, {"y.ans", "y"}}));
+    ASSERT_TRUE(openTyped("~/pack.zip", *movie, list, settings, message, dir.path(""))) << message;
+    EXPECT_EQ(list.fileLine(), "1/2 pack.zip/x.ans");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "screen/layout.h"
-#include "screen/terminal.h"
+#include "tests/support/key_codes.h"
 #include "viewer/progress_line.h"
 
 namespace {
@@ -62,7 +62,7 @@ TEST(ProgressLineTest, PanKeysMoveTheWindowAndOthersDoNot) {
         {'j', false, 4, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(panForKey(c.key, 10, 30), c.pans) << c.key;
+        EXPECT_EQ(panForKey(keyFromCode(c.key), 10, 30), c.pans) << c.key;
         ScreenWindow w = screenWindow(10, 30);
         EXPECT_EQ(w.row, c.row) << c.key;
         EXPECT_EQ(w.col, c.col) << c.key;

@@ -1,54 +1,30 @@
-// The editor's key decoding: typed characters, Ctrl and Alt chords, xterm's
-// modified keys, the VT220 and Linux console sequences, SGR mouse reports,
-// cut-short and malformed sequences, and curses' own key codes.
+// The one key decoder every mode reads through: typed characters, Ctrl and
+// Alt chords, xterm's modified keys, the VT220 and Linux console sequences,
+// the keypad's application mode, SGR mouse reports, resizes, and cut-short
+// and malformed sequences.
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <curses.h>
 #include <string>
 #include <vector>
 
-#include "screen/editor_keys.h"
+#include "screen/key.h"
+#include "tests/support/key_codes.h"
 
 namespace {
-
-// A key in a few letters: "C-s", "A-1", "S-Up", "F5", "mouse 0 press 4,9".
-std::string describe(const EditorKey& k) {
-    static const char* const NAMES[] = {"none", "char", "Up",  "Down", "Left",  "Right",  "Home",   "End",
-                                        "PgUp", "PgDn", "Ins", "Del",  "BS",    "Tab",    "Enter",  "Esc",
-                                        "F1",   "F2",   "F3",  "F4",   "F5",    "F6",     "F7",     "F8",
-                                        "F9",   "F10",  "F11", "F12",  "mouse", "resize", "unknown"};
-    std::string s;
-    if (k.mods & MOD_CTRL) s += "C-";
-    if (k.mods & MOD_ALT) s += "A-";
-    if (k.mods & MOD_SHIFT) s += "S-";
-    if (k.code == EditorKeyCode::Char) {
-        s += k.ch < 0x80 ? std::string(1, char(k.ch)) : "U+" + std::to_string(unsigned(k.ch));
-        if (k.glyph >= 0x80 || (k.glyph >= 0 && k.glyph != int(k.ch))) s += "=" + std::to_string(k.glyph);
-        if (k.glyph < 0 && !(k.mods & MOD_CTRL)) s += "=none";
-        return s;
-    }
-    s += NAMES[int(k.code)];
-    if (k.code == EditorKeyCode::Mouse) {
-        static const char* const ACTIONS[] = {"press", "drag", "release", "move"};
-        s += " " + std::to_string(k.mouse.button) + " " + ACTIONS[int(k.mouse.action)] + " " +
-             std::to_string(k.mouse.row) + "," + std::to_string(k.mouse.col);
-    }
-    return s;
-}
 
 // Every key decoded from `bytes`, all of them ready at once; an ESC that
 // ends the input has nothing after it.
 std::vector<std::string> decode(const std::string& bytes) {
     size_t pos = 0;
-    EditorKeyDecoder decoder(
-        [&](int) { return pos < bytes.size() ? int(uint8_t(bytes[pos++])) : EDITOR_NO_INPUT; }, 25);
+    KeyDecoder decoder([&](int) { return pos < bytes.size() ? int(uint8_t(bytes[pos++])) : KEY_NO_INPUT; },
+                       25);
     std::vector<std::string> keys;
-    for (EditorKey k; (k = decoder.read(0)).code != EditorKeyCode::None;) keys.push_back(describe(k));
+    for (Key k; (k = decoder.read(0)).code != KeyCode::None;) keys.push_back(keyName(k));
     return keys;
 }
 
-class EditorKeysTest : public testing::Test {
+class KeyDecoderTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(std::setlocale(LC_ALL, "C.UTF-8")); }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
@@ -60,7 +36,7 @@ struct DecodeCase {
     std::vector<std::string> keys;
 };
 
-TEST_F(EditorKeysTest, DecodesKeysChordsAndReports) {
+TEST_F(KeyDecoderTest, DecodesKeysChordsAndReports) {
     const DecodeCase cases[] = {
         {"plain characters", "a Z", {"a", " ", "Z"}},
         {"a character with a CP437 glyph", "\xc3\xa9", {"U+233=130"}},
@@ -105,6 +81,13 @@ TEST_F(EditorKeysTest, DecodesKeysChordsAndReports) {
          {"unknown", "C-a"}},
         {"ESC [ alone", "\x1b[", {"A-["}},
         {"too many parameters", "\x1b[1;2;3;4;5A", {"unknown"}},
+        {"the keypad in application mode",
+         "\x1bOp\x1bOy\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM",
+         {"KP0", "KP9", "KP.", "KP+", "KP-", "KP*", "KP/", "Enter"}},
+        {"SS3 with a modifier", "\x1bO5A\x1bO2P", {"C-Up", "S-F1"}},
+        {"rxvt's Home and End", "\x1b[7~\x1b[8~", {"Home", "End"}},
+        {"Ctrl+Space and Ctrl+]", std::string("\0\x1d", 2), {"C- ", "C-]"}},
+        {"Ctrl+C, X and V", "\x03\x18\x16", {"C-c", "C-x", "C-v"}},
         {"huge numbers stay bounded",
          "\x1b[<99999999999;1;1M\x1b[<0;99999999999;1M",
          {"unknown", "mouse 0 press 0,99999"}},
@@ -112,32 +95,52 @@ TEST_F(EditorKeysTest, DecodesKeysChordsAndReports) {
     for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 }
 
-TEST_F(EditorKeysTest, WaitsTheEscapeDelayForTheRestOfASequence) {
+TEST_F(KeyDecoderTest, WaitsTheEscapeDelayForTheRestOfASequence) {
     // The source gives ESC, then the rest only to a read that waits.
     std::vector<int> timeouts;
     std::string bytes = "\x1b[A";
     size_t pos = 0;
-    EditorKeyDecoder decoder(
+    KeyDecoder decoder(
         [&](int t) {
             timeouts.push_back(t);
-            if (pos == 1 && t == 0) return EDITOR_NO_INPUT;
-            return pos < bytes.size() ? int(uint8_t(bytes[pos++])) : EDITOR_NO_INPUT;
+            if (pos == 1 && t == 0) return KEY_NO_INPUT;
+            return pos < bytes.size() ? int(uint8_t(bytes[pos++])) : KEY_NO_INPUT;
         },
         25);
-    EXPECT_EQ(describe(decoder.read(-1)), "Up");
+    EXPECT_EQ(keyName(decoder.read(-1)), "Up");
     EXPECT_EQ(timeouts.front(), -1);
     EXPECT_EQ(timeouts[1], 25);
 }
 
-TEST(EditorKeysCursesTest, CursesCodesAreTheirKeys) {
-    const std::pair<int, const char*> cases[] = {
-        {KEY_F(1), "F1"},      {KEY_F(10), "F10"},    {KEY_F(13), "S-F1"},    {KEY_IC, "Ins"},
-        {KEY_DC, "Del"},       {KEY_HOME, "Home"},    {KEY_END, "End"},       {KEY_PPAGE, "PgUp"},
-        {KEY_NPAGE, "PgDn"},   {KEY_UP, "Up"},        {KEY_DOWN, "Down"},     {KEY_LEFT, "Left"},
-        {KEY_RIGHT, "Right"},  {KEY_SLEFT, "S-Left"}, {KEY_SR, "S-Up"},       {KEY_BTAB, "S-Tab"},
-        {KEY_BACKSPACE, "BS"}, {KEY_ENTER, "Enter"},  {KEY_RESIZE, "resize"}, {KEY_MAX + 5, "unknown"},
+TEST_F(KeyDecoderTest, AResizeRightAfterEscLeavesItTheEscKey) {
+    // As in the frame view, the prompts and the editor: ESC, then at once a
+    // resize; the ESC is no Alt chord and the resize is kept.
+    std::vector<int> input = {27, KEY_INPUT_RESIZE, 'x', 27, '[', KEY_INPUT_RESIZE};
+    size_t pos = 0;
+    KeyDecoder decoder([&](int) { return pos < input.size() ? input[pos++] : KEY_NO_INPUT; }, 25);
+    std::vector<std::string> keys;
+    for (Key k; (k = decoder.read(0)).code != KeyCode::None;) keys.push_back(keyName(k));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Esc", "resize", "x", "A-[", "resize"}));
+}
+
+TEST_F(KeyDecoderTest, TypedTextKeepsItsOwnBytesAndChordsHaveNone) {
+    auto first = [](const std::string& bytes) {
+        size_t pos = 0;
+        KeyDecoder decoder(
+            [&](int) { return pos < bytes.size() ? int(uint8_t(bytes[pos++])) : KEY_NO_INPUT; }, 0);
+        return decoder.read(0);
     };
-    for (const auto& [code, name] : cases) EXPECT_EQ(describe(editorKeyForCursesCode(code)), name) << code;
+    EXPECT_EQ(first("a").text, "a");
+    EXPECT_EQ(first("\xc3\xa9").text, "\xc3\xa9");
+    EXPECT_EQ(first("\xe0").text, "\xe0");
+    EXPECT_EQ(first("\x1b"
+                    "a")
+                  .text,
+              "");
+    EXPECT_EQ(first("\x15").text, "");
+    EXPECT_EQ(first("\x15").controlByte(), 21);
+    EXPECT_EQ(first("\x7f").controlByte(), 127);
+    EXPECT_EQ(first("a").controlByte(), -1);
 }
 
 } // namespace
