@@ -64,6 +64,13 @@ class PlaybackIo {
     virtual Clock& clock() = 0;
     // One key poll without waiting: a key, code None for none.
     virtual Key pollKey() = 0;
+    // Waits until the clock reaches `deadline`; true when it ends sooner
+    // because a key may be waiting. By default a plain sleep.
+    virtual bool waitUntil(uint32_t deadline);
+    // True when no one sees the ticks between two changes of the screen
+    // (no time shown on screen, say): playback then waits through them
+    // without drawing each, unless a key comes.
+    virtual bool quietTicks() { return false; }
     // The key last polled, read once playback was bound to end: playback
     // does not act on it, and leaves it to whoever reads keys next.
     virtual void leaveKey(const Key&) {}

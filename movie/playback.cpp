@@ -29,25 +29,38 @@ constexpr uint32_t PAUSED_POLL_MS = 10;
 constexpr int64_t JUMP_TICKS = 500;
 
 // Draws `frame`'s visible cells over the buffer, leaving blanks alone when
-// the cue asks for it.
+// the cue asks for it, as putChar would cell by cell (inside the clip only),
+// and leaves the cursor and colour where that would.
 void drawCue(const Frame& frame, uint32_t width, uint32_t height, bool skipBlanks) {
-    for (uint32_t col = 0; col < width && col < uint32_t(SCREEN_COLS); ++col)
-        for (uint32_t row = 0; row < height && row < uint32_t(SCREEN_ROWS); ++row) {
-            const Cell& cell = frame.at(int(row), int(col));
-            if (skipBlanks && (cell.ch == ' ' || cell.ch == 0)) continue;
-            setCursor(int32_t(row), int32_t(col));
-            setColor(cell.fg, cell.bg, cell.bright);
-            putChar(cell.ch);
+    int cols = int(std::min<uint32_t>(width, SCREEN_COLS));
+    int rows = int(std::min<uint32_t>(height, SCREEN_ROWS));
+    if (cols <= 0 || rows <= 0) return;
+    int colFrom = std::max(clipColMin, 0), colTo = std::min(clipColMax, cols - 1);
+    int rowFrom = std::max(clipRowMin, 0), rowTo = std::min(clipRowMax, rows - 1);
+    auto blank = [&](const Cell& cell) { return skipBlanks && (cell.ch == ' ' || cell.ch == 0); };
+    // Frames are stored column after column: a column is a run of cells.
+    for (int col = colFrom; col <= colTo; ++col) {
+        const Cell* from = frame.cells[col];
+        Cell* to = screenCells.cells[col];
+        if (!skipBlanks) {
+            if (rowFrom <= rowTo) std::copy(from + rowFrom, from + rowTo + 1, to + rowFrom);
+            continue;
         }
+        for (int row = rowFrom; row <= rowTo; ++row)
+            if (!blank(from[row])) to[row] = from[row];
+    }
+    // The last cell visited, clipped or not, leaves the cursor after it.
+    for (int at = cols * rows - 1; at >= 0; --at) {
+        const Cell& cell = frame.at(at % rows, at / rows);
+        if (blank(cell)) continue;
+        setCursor(at % rows, at / rows);
+        setColor(cell.fg, cell.bg, cell.bright);
+        putChar(cell.ch);
+        break;
+    }
 }
 
 bool sameScreen(const Frame& a, const Frame& b) { return std::memcmp(&a, &b, sizeof(Frame)) == 0; }
-
-// Sleeps until the counter reaches `deadline`, unless it already has.
-void sleepTo(Clock& clock, uint32_t deadline) {
-    uint32_t now = clock.now();
-    if (int32_t(deadline - now) > 0) waitSince(clock, now, deadline - now);
-}
 
 // One run of Movie::play.
 class Playback {
@@ -68,6 +81,10 @@ class Playback {
         tick_ = std::clamp<int64_t>(options.startTick, 0, lastTick_);
         // A marker past the end marks the end.
         for (Marker& m : markers_) m.tick = std::min(m.tick, lastTick_);
+        for (size_t i = 0; i < movie.cues.size(); ++i)
+            if (painter_.drawable(i)) byStart_.push_back(uint32_t(i));
+        std::stable_sort(byStart_.begin(), byStart_.end(),
+                         [&](uint32_t a, uint32_t b) { return movie.cues[a].start < movie.cues[b].start; });
     }
 
     void run();
@@ -111,6 +128,16 @@ class Playback {
     // Find, FindNext, FindPrev, NextMarker and PrevMarker: the tick to jump
     // to, or -1 (and the key said why) when there is none.
     int64_t findTarget(PlayAction action);
+    // The last tick before the next change of the cues drawn after tick_ (or
+    // before the last tick): up to it the screen stays as tick_ shows it.
+    int64_t lastStillTick() const {
+        const std::vector<int64_t>& changes = painter_.changeTicks();
+        auto next = std::upper_bound(changes.begin(), changes.end(), tick_);
+        return std::max(tick_, (next == changes.end() ? lastTick_ : std::min(*next, lastTick_)) - 1);
+    }
+    // The drawable cues covering `tick`, in list order; found from the last
+    // call's when `tick` follows its tick.
+    const std::vector<uint32_t>& cuesAt(int64_t tick);
     // Shows the matches on screen in reverse video, until unmarkMatches.
     void markMatches();
     void unmarkMatches();
@@ -133,7 +160,36 @@ class Playback {
     std::vector<Marker> markers_;
     std::optional<SearchText> find_;
     std::vector<std::pair<Cell*, Cell>> marked_; // cells in reverse video, and what they held
+    // The tick whose cues were the last drawn over the buffer, which nothing
+    // else has changed since; -1 when there is none.
+    int64_t paintedTick_ = -1;
+    std::vector<uint32_t> byStart_; // drawable cues by start, then list order
+    std::vector<uint32_t> active_;  // cuesAt(activeTick_)
+    int64_t activeTick_ = -1;
+    size_t started_ = 0; // byStart_ entries that start at or before activeTick_
 };
+
+const std::vector<uint32_t>& Playback::cuesAt(int64_t tick) {
+    const std::vector<Cue>& cues = movie_.cues;
+    if (activeTick_ < 0 || tick != activeTick_ + 1) {
+        active_.clear();
+        for (uint32_t i : byStart_)
+            if (cues[i].start <= tick && cues[i].end >= tick) active_.push_back(i);
+        std::sort(active_.begin(), active_.end());
+        started_ = size_t(std::upper_bound(byStart_.begin(), byStart_.end(), tick,
+                                           [&](int64_t t, uint32_t i) { return t < cues[i].start; }) -
+                          byStart_.begin());
+    } else {
+        std::erase_if(active_, [&](uint32_t i) { return cues[i].end < tick; });
+        size_t kept = active_.size();
+        for (; started_ < byStart_.size() && cues[byStart_[started_]].start <= tick; ++started_)
+            if (cues[byStart_[started_]].end >= tick) active_.push_back(byStart_[started_]);
+        std::sort(active_.begin() + std::ptrdiff_t(kept), active_.end());
+        std::inplace_merge(active_.begin(), active_.begin() + std::ptrdiff_t(kept), active_.end());
+    }
+    activeTick_ = tick;
+    return active_;
+}
 
 int64_t Playback::findTarget(PlayAction action) {
     if (action == PlayAction::NextMarker || action == PlayAction::PrevMarker) {
@@ -164,6 +220,7 @@ int64_t Playback::findTarget(PlayAction action) {
 
 void Playback::markMatches() {
     if (!find_) return;
+    paintedTick_ = -1;
     for (auto [row, col] : matchCells(screenCells, movie_.width, movie_.height, *find_)) {
         Cell& c = screenCells.at(row, col);
         marked_.emplace_back(&c, c);
@@ -183,17 +240,22 @@ void Playback::unmarkMatches() {
 void Playback::draw(int64_t first, int64_t last) {
     bool drew = false;
     if (first == last) {
-        for (const Cue& cue : movie_.cues) {
-            // Only frames inside the store are drawn; -1 and any other
-            // out-of-store index still keep the timeline going.
-            if (cue.start <= last && cue.end >= last && cue.frame >= 0 && cue.frame < MAX_FRAMES) {
-                drawCue(movie_.frames[cue.frame], movie_.width, movie_.height, cue.flags & CUE_SKIP_BLANKS);
-                drew = true;
-            }
+        const std::vector<uint32_t>& cues = cuesAt(last);
+        // The cues drawn change only at the painter's change ticks, and
+        // drawing the last tick's cues again over what they drew changes
+        // nothing: they count as drawn all the same.
+        const std::vector<int64_t>& changes = painter_.changeTicks();
+        bool again = paintedTick_ >= 0 && last == paintedTick_ + 1 &&
+                     !std::binary_search(changes.begin(), changes.end(), last);
+        for (uint32_t i = 0; i < cues.size() && !again; ++i) {
+            const Cue& cue = movie_.cues[cues[i]];
+            drawCue(movie_.frames[cue.frame], movie_.width, movie_.height, cue.flags & CUE_SKIP_BLANKS);
         }
+        drew = !cues.empty();
     } else {
         drew = painter_.paint(screenCells, first, last);
     }
+    paintedTick_ = last;
     tick_ = last;
     if (drew || mustShow_) io_.flush();
     mustShow_ = false;
@@ -204,6 +266,7 @@ void Playback::jumpTo(int64_t last, bool show) {
     last = std::clamp<int64_t>(last, 0, lastTick_);
     screenCells = startView_;
     if (last > 0) painter_.paint(screenCells, 0, last - 1);
+    paintedTick_ = last - 1;
     mustShow_ = true;
     tick_ = last;
     if (show) draw(last, last);
@@ -320,7 +383,24 @@ void Playback::run() {
             wake = began + PAUSED_POLL_MS;
         else if (fast && int32_t(wake - (began + MIN_STEP_MS)) < 0)
             wake = began + MIN_STEP_MS;
-        sleepTo(clock_, wake);
+        // Ticks that show what this one shows, where no one sees them pass,
+        // are waited through at once; a key ends the wait at the tick then
+        // due, and is read at its end as at any tick's.
+        bool drawnAlone = paintedTick_ == tick_ && activeTick_ == tick_;
+        int64_t still =
+            paused_ || fast || atEnd || !drawnAlone || !io_.quietTicks() ? tick_ : lastStillTick();
+        if (still > tick_) wake = dueTime(still + 1);
+        if (io_.waitUntil(wake)) {
+            if (still > tick_) {
+                still = std::clamp(tickDueAfter(clock_.now() - anchorMs_), tick_, still);
+                wake = dueTime(still + 1);
+            }
+            io_.waitUntil(wake);
+        }
+        if (still > tick_) {
+            tick_ = paintedTick_ = activeTick_ = still;
+            io_.showState(state());
+        }
         // Keys pressed once playback is bound to end are left to what follows.
         Key key = io_.pollKey();
         bool ending = finishing_ || (atEnd && !loop_ && !paused_);
@@ -355,5 +435,12 @@ void Playback::run() {
 }
 
 } // namespace
+
+bool PlaybackIo::waitUntil(uint32_t deadline) {
+    Clock& c = clock();
+    uint32_t now = c.now();
+    if (int32_t(deadline - now) > 0) waitSince(c, now, deadline - now);
+    return false;
+}
 
 void Movie::play(PlaybackIo& io, const PlaybackOptions& options) { Playback(*this, io, options).run(); }

@@ -71,9 +71,10 @@ int rowsAbove(int termRows) { return lineAbove && termRows > SCREEN_ROWS ? 1 : 0
 void composeScreen(const Frame& screen, int termRows, int termCols, Canvas& out) {
     out.reset(termRows, termCols);
     ScreenWindow w = screenWindow(out.rows, out.cols);
-    for (int r = 0; r < w.rows; ++r)
-        for (int c = 0; c < w.cols; ++c)
-            out.at(w.termTop + r, w.termLeft + c) = screen.at(w.row + r, w.col + c);
+    for (int r = 0; r < w.rows; ++r) {
+        Cell* to = &out.at(w.termTop + r, w.termLeft);
+        for (int c = 0; c < w.cols; ++c) to[c] = screen.cells[w.col + c][w.row + r];
+    }
     if (w.rows > 0 && w.cols > 0) {
         int top = w.termTop, bottom = w.termTop + w.rows - 1;
         int left = w.termLeft, right = w.termLeft + w.cols - 1;

@@ -1,5 +1,7 @@
 #include "screen/render.h"
 
+#include <algorithm>
+#include <cstring>
 #include <curses.h>
 #include <term.h>
 
@@ -119,20 +121,28 @@ Renderer::Renderer(const TerminalCaps& caps) : caps_(caps) {
         Glyph& g = glyphs_[size_t(b)];
         if (caps_.unicode) {
             appendUtf8(cp437ToUnicode(uint8_t(b)), g.bytes, g.size);
-            continue;
+        } else {
+            AsciiFallback f = cp437Fallback(uint8_t(b));
+            g.bytes[0] = f.ascii;
+            g.size = 1;
+            g.rev = f.reverse;
+            char letter = f.acs == AcsGlyph::None || caps_.smacs.empty() ? 0 : ACS_LETTER[size_t(f.acs)];
+            for (size_t i = 0; letter && i + 1 < caps_.acsc.size(); i += 2)
+                if (caps_.acsc[i] == letter) {
+                    g.bytes[0] = caps_.acsc[i + 1];
+                    g.acs = true;
+                    break;
+                }
         }
-        AsciiFallback f = cp437Fallback(uint8_t(b));
-        g.bytes[0] = f.ascii;
-        g.size = 1;
-        g.rev = f.reverse;
-        if (f.acs == AcsGlyph::None || caps_.smacs.empty()) continue;
-        char letter = ACS_LETTER[size_t(f.acs)];
-        for (size_t i = 0; i + 1 < caps_.acsc.size(); i += 2)
-            if (caps_.acsc[i] == letter) {
-                g.bytes[0] = caps_.acsc[i + 1];
-                g.acs = true;
-                break;
-            }
+        g.repeatable = g.size == 1 && g.bytes[0] >= 0x20 && g.bytes[0] < 0x7F;
+        int same = b;
+        for (int a = 0; a < b && same == b; ++a) {
+            const Glyph& e = glyphs_[size_t(a)];
+            if (e.size == g.size && e.acs == g.acs && e.rev == g.rev &&
+                std::equal(e.bytes, e.bytes + e.size, g.bytes))
+                same = a;
+        }
+        glyphWord_[size_t(b)] = uint32_t(same) | (g.acs ? LINE_DRAWING : 0) | (g.rev ? REVERSE : 0);
     }
     int colours = caps_.brightColours ? 16 : 8;
     for (int i = 0; i < colours; ++i) {
@@ -146,11 +156,16 @@ Renderer::Renderer(const TerminalCaps& caps) : caps_(caps) {
     bold_ = pieceOf(caps_.bold);
     rev_ = pieceOf(caps_.rev);
     // rep repeats the glyph before it only when its expansion is that glyph
-    // followed by a sequence of its own; otherwise a UTF-8 glyph cannot go
-    // through it.
+    // followed by a sequence of its own. Even then it serves only glyphs of
+    // one printable ASCII byte (line-drawing letters included): tmux 3.3a
+    // repeats nothing else, and many run under TERM=xterm-256color, whose
+    // description has rep.
     std::string probe = expand(caps_.rep, 'A', 5);
     repUsable_ = probe.size() > 1 && probe[0] == 'A';
+    for (int b = 0; b < 256; ++b)
+        if (repUsable_ && glyphs_[size_t(b)].repeatable) glyphWord_[size_t(b)] |= REPEATABLE;
     insertOne_ = caps_.ich1.empty() ? expand(caps_.ich, 1) : caps_.ich1;
+    if (caps_.cud1 == "\n" && !caps_.cr.empty()) crLf_ = caps_.cr + "\n";
 }
 
 Renderer::Piece Renderer::pieceOf(std::string bytes) {
@@ -188,16 +203,6 @@ Renderer::Look Renderer::lookOf(const Cell& cell) const {
             PC_TO_ANSI[cell.bg & 7], bright && !caps_.brightColours, g.rev, g.acs};
 }
 
-bool Renderer::sameLook(const Cell& a, const Cell& b) const {
-    if (a == b) return true;
-    const Glyph& ga = glyphs_[a.ch];
-    const Glyph& gb = glyphs_[b.ch];
-    if (ga.size != gb.size || ga.acs != gb.acs || ga.rev != gb.rev) return false;
-    for (uint8_t i = 0; i < ga.size; ++i)
-        if (ga.bytes[i] != gb.bytes[i]) return false;
-    return lookOf(a) == lookOf(b);
-}
-
 const std::string& Renderer::cupTo(int row, int col) {
     size_t at = size_t(row) * size_t(cupCols_) + size_t(col);
     std::string& s = cupCache_[at];
@@ -205,51 +210,73 @@ const std::string& Renderer::cupTo(int row, int col) {
     return s;
 }
 
+const std::string& Renderer::expandedFor(std::vector<std::string>& cache, const std::string& format, int n) {
+    std::string& s = cache[size_t(n)];
+    if (s.empty()) s = expand(format, n);
+    return s;
+}
+
 void Renderer::moveTo(int row, int col, const Canvas& next, std::string& out) {
     if (row == row_ && col == col_) return;
     const std::string* best = &cupTo(row, col);
-    std::string cheapest;
-    auto consider = [&](std::string s) {
-        if (!s.empty() && s.size() < best->size()) {
-            cheapest = std::move(s);
-            best = &cheapest;
-        }
+    auto consider = [&](const std::string& s) {
+        if (!s.empty() && s.size() < best->size()) best = &s;
     };
     int cols = next.cols;
     if (row_ == row && col_ >= 0) {
         if (col == 0) consider(caps_.cr);
-        consider(expand(caps_.hpa, col));
+        consider(expandedFor(hpaCache_, caps_.hpa, col));
         // Relative moves only from a cursor inside the line, not one waiting
         // to wrap after the last column.
         if (col > col_ && col_ < cols) {
             if (col == col_ + 1) consider(caps_.cuf1);
-            consider(expand(caps_.cuf, col - col_));
+            consider(expandedFor(cufCache_, caps_.cuf, col - col_));
             // Writing the cells in between again, when they need no other look.
             if (lookKnown_ && acsKnown_ && col - col_ <= 8) {
-                std::string again;
+                again_.clear();
                 bool fits = true;
                 for (int c = col_; c < col && fits; ++c) {
                     const Cell& cell = next.at(row, c);
                     fits = lookOf(cell) == look_;
                     const Glyph& g = glyphs_[cell.ch];
-                    again.append(g.bytes, g.size);
+                    again_.append(g.bytes, g.size);
                 }
-                if (fits) consider(again);
+                if (fits) consider(again_);
             }
         }
     }
     // CR then line feed: the start of the next line, never from the last line
     // (where the line feed would scroll; the scrolling region is the whole
     // terminal, see render).
-    if (row_ >= 0 && row == row_ + 1 && col == 0 && row_ + 1 < next.rows && caps_.cud1 == "\n" &&
-        !caps_.cr.empty())
-        consider(caps_.cr + "\n");
+    if (row_ >= 0 && row == row_ + 1 && col == 0 && row_ + 1 < next.rows) consider(crLf_);
     out += *best;
     row_ = row;
     col_ = col;
 }
 
+void Renderer::changeLook(const Cell& cell, uint32_t key, std::string& out) {
+    if (lookKey_ == NO_LOOK_KEY) {
+        setLook(lookOf(cell), out);
+        lookKey_ = key;
+        return;
+    }
+    // From a known look the bytes depend on the two looks alone.
+    uint64_t pair = uint64_t(lookKey_) << 32 | key;
+    LookChange& change = lookChanges_[size_t((pair * 0x9E3779B97F4A7C15u) >> 58)];
+    if (change.pair == pair) {
+        look_ = lookOf(cell);
+        lookKnown_ = acsKnown_ = true;
+    } else {
+        change.bytes.clear();
+        setLook(lookOf(cell), change.bytes);
+        change.pair = pair;
+    }
+    out += change.bytes;
+    lookKey_ = key;
+}
+
 void Renderer::setLook(const Look& look, std::string& out) {
+    lookKey_ = NO_LOOK_KEY;
     if (!lookKnown_ ||
         !(look.fg == look_.fg && look.bg == look_.bg && look.bold == look_.bold && look.rev == look_.rev)) {
         const Piece* pieces[5];
@@ -282,8 +309,8 @@ void Renderer::setLook(const Look& look, std::string& out) {
 }
 
 void Renderer::putCell(const Cell& cell, std::string& out) {
-    Look look = lookOf(cell);
-    if (!lookKnown_ || !acsKnown_ || !(look == look_)) setLook(look, out);
+    uint32_t key = drawnOf(cell) & LOOK_BITS;
+    if (key != lookKey_) changeLook(cell, key, out);
     const Glyph& g = glyphs_[cell.ch];
     out.append(g.bytes, g.size);
 }
@@ -301,9 +328,14 @@ void Renderer::drawLastCellByInsert(const Canvas& next, std::string& out) {
 
 void Renderer::render(const Canvas& next, std::string& out) {
     bool full = !shownKnown_ || shown_.rows != next.rows || shown_.cols != next.cols;
+    // Nothing to draw: the common case of a picture shown again.
+    if (!full && std::memcmp(next.cells.data(), shown_.cells.data(), next.cells.size() * sizeof(Cell)) == 0)
+        return;
     if (cupCols_ != next.cols || cupCache_.size() != next.cells.size()) {
         cupCols_ = next.cols;
         cupCache_.assign(next.cells.size(), std::string());
+        hpaCache_.assign(size_t(next.cols) + 1, std::string());
+        cufCache_.assign(size_t(next.cols) + 1, std::string());
     }
     if (full) {
         // A line feed moves down a line only inside the scrolling region:
@@ -315,30 +347,36 @@ void Renderer::render(const Canvas& next, std::string& out) {
     if (!enacsSent_ && !caps_.unicode) out += caps_.enacs;
     enacsSent_ = true;
     int cols = next.cols;
+    spanBytes_.resize(size_t(cols) * sizeof(Glyph::bytes) + sizeof(Glyph::bytes));
+    drawnNext_.resize(next.cells.size());
+    for (size_t i = 0; i < next.cells.size(); ++i) drawnNext_[i] = drawnOf(next.cells[i]);
+    // A picture drawn whole is drawn over cells that match nothing.
+    if (full) drawnShown_.assign(next.cells.size(), NOT_DRAWN);
     // A glyph in the bottom-right cell of a terminal that wraps at once would
     // scroll the whole screen up.
     bool skipLastCell = caps_.autoMargins && !caps_.lateWrap;
     for (int row = 0; row < next.rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
-            const Cell& cell = next.at(row, col);
-            if (!full && sameLook(cell, shown_.at(row, col))) continue;
-            if (skipLastCell && row == next.rows - 1 && col == cols - 1) continue;
+        const uint32_t* want = drawnNext_.data() + size_t(row) * size_t(cols);
+        const uint32_t* has = drawnShown_.data() + size_t(row) * size_t(cols);
+        bool lastRow = skipLastCell && row == next.rows - 1;
+        int stop = lastRow ? cols - 1 : cols;
+        for (int col = 0; col < stop; ++col) {
+            uint32_t drawn = want[col];
+            if (drawn == has[col]) continue;
             if (row != row_ || col != col_) moveTo(row, col, next, out);
-            Look look = lookOf(cell);
-            if (!lookKnown_ || !acsKnown_ || !(look == look_)) setLook(look, out);
-            const Glyph& g = glyphs_[cell.ch];
-            if (g.size == 1)
-                out += g.bytes[0];
-            else
-                out.append(g.bytes, g.size);
+            uint32_t key = drawn & LOOK_BITS;
+            if (key != lookKey_) changeLook(next.at(row, col), key, out);
+            // The glyph of the first byte with the same glyph.
+            const Glyph& g = glyphs_[drawn & 0xFFu];
             int end = col + 1;
-            if (repUsable_) {
+            if (drawn & REPEATABLE) {
+                out.append(g.bytes, g.size);
                 // The run of cells that look the same and must be drawn; cells
                 // that already show it may sit inside the run, not at its end.
                 int last = col;
-                for (int c = col + 1; c < cols && sameLook(next.at(row, c), cell); ++c)
-                    if (full || !sameLook(next.at(row, c), shown_.at(row, c))) last = c;
-                if (skipLastCell && row == next.rows - 1 && last == cols - 1) --last;
+                for (int c = col + 1; c < cols && want[c] == drawn; ++c)
+                    if (has[c] != drawn) last = c;
+                if (lastRow && last == cols - 1) --last;
                 int repeats = last - col;
                 if (repeats > 0) {
                     std::string rep = expand(caps_.rep, 'A', repeats + 1).substr(1);
@@ -348,6 +386,23 @@ void Renderer::render(const Canvas& next, std::string& out) {
                         col = last;
                     }
                 }
+            } else {
+                // This cell and those after it that must be drawn in the same
+                // look, up to one that rep may serve: glyphs only, one append.
+                char* bytes = spanBytes_.data();
+                size_t size = 0;
+                for (;;) {
+                    const Glyph& glyph = glyphs_[want[end - 1] & 0xFFu];
+                    std::memcpy(bytes + size, glyph.bytes, sizeof glyph.bytes);
+                    size += glyph.size;
+                    if (end == stop) break;
+                    uint32_t after = want[end];
+                    if ((after & LOOK_BITS) != key || (has && after == has[end]) || (after & REPEATABLE))
+                        break;
+                    ++end;
+                }
+                out.append(bytes, size);
+                col = end - 1;
             }
             col_ = end;
             if (end == cols && caps_.autoMargins && !caps_.lateWrap) {
@@ -362,6 +417,7 @@ void Renderer::render(const Canvas& next, std::string& out) {
         (full || !sameLook(next.at(next.rows - 1, cols - 1), shown_.at(next.rows - 1, cols - 1))))
         drawLastCellByInsert(next, out);
     shown_ = next;
+    drawnShown_.swap(drawnNext_);
     shownKnown_ = true;
 }
 
@@ -374,6 +430,7 @@ void Renderer::resetAttributes(std::string& out) {
     out += caps_.sgr0;
     if (!caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) == std::string::npos) out += caps_.rmacs;
     lookKnown_ = false;
+    lookKey_ = NO_LOOK_KEY;
     acsKnown_ = true;
     look_.acs = false;
 }
@@ -382,5 +439,6 @@ void Renderer::forget() {
     shownKnown_ = false;
     row_ = col_ = -1;
     lookKnown_ = false;
+    lookKey_ = NO_LOOK_KEY;
     acsKnown_ = false;
 }

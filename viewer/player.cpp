@@ -1,9 +1,14 @@
 #include "viewer/player.h"
 
 #include <algorithm>
+#include <climits>
+#include <ctime>
 #include <deque>
 #include <memory>
+#include <poll.h>
+#include <signal.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "movie/markers.h"
@@ -34,7 +39,17 @@ class TerminalPlaybackIo final : public PlaybackIo {
     Key pollKey() override {
         if (!keyboard_) return {};
         Key key = takeLeftKey();
-        if (key.code == KeyCode::None) key = readKey();
+        if (key.code == KeyCode::None) key = std::exchange(earlyKey_, Key{});
+        // After a read that found nothing and a wait that saw nothing come,
+        // nothing can be waiting but a resize signalled in between: the
+        // keyboard is asked at least every ASK_EVERY polls all the same.
+        bool quiet = emptyRead_ && quietWait_ && ++quietPolls_ < ASK_EVERY;
+        if (key.code == KeyCode::None && !quiet) {
+            key = readKey();
+            emptyRead_ = key.code == KeyCode::None;
+            quietPolls_ = 0;
+        }
+        keyNoticed_ = quietWait_ = false;
         if (key.code == KeyCode::None) return key;
         const KeyBinding<PlayAction>* row = findBinding(playbackKeys(), key);
         if (key.code == KeyCode::Resize || (row && row->action == PlayAction::Pan)) {
@@ -50,6 +65,50 @@ class TerminalPlaybackIo final : public PlaybackIo {
         quit_ = quit_ || quits;
         return key;
     }
+    // Waits on the keyboard and the clock at once: ends at the deadline, or
+    // at once when input (or a signal, a resize say) comes first. A wait
+    // longer than a tick first reads what came before it (keys held back,
+    // a resize), which it would not see; SIGWINCH is blocked from that read
+    // into the wait, so none slips in between. Once input is noticed, until
+    // the next poll, only the clock.
+    bool waitUntil(uint32_t deadline) override {
+        quietWait_ = false;
+        if (!keyboard_ || keyNoticed_ || keyInputFd() < 0) return PlaybackIo::waitUntil(deadline);
+        sigset_t winch, before;
+        sigemptyset(&winch);
+        sigaddset(&winch, SIGWINCH);
+        sigprocmask(SIG_BLOCK, &winch, &before);
+        bool noticed = false;
+        for (bool first = true;; first = false) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            uint64_t nowNs = uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+            uint32_t ahead = deadline - uint32_t(nowNs / 1000000u);
+            if (ahead == 0 || ahead > uint32_t(INT32_MAX)) break;
+            if (first && ahead > ONE_TICK_MS && earlyKey_.code == KeyCode::None) {
+                earlyKey_ = readKey();
+                emptyRead_ = earlyKey_.code == KeyCode::None;
+                if (!emptyRead_) {
+                    noticed = true;
+                    break;
+                }
+            }
+            // To the millisecond boundary at which the clock reads the deadline.
+            uint64_t waitNs = uint64_t(ahead) * 1000000u - nowNs % 1000000u;
+            timespec wait{time_t(waitNs / 1000000000u), long(waitNs % 1000000000u)};
+            pollfd input{keyInputFd(), POLLIN, 0};
+            if (ppoll(&input, 1, &wait, &before) != 0) {
+                noticed = true;
+                break;
+            }
+            quietWait_ = true;
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        keyNoticed_ = noticed;
+        return noticed;
+    }
+    // Ticks go by unseen unless the progress line is on screen.
+    bool quietTicks() override { return spareRowsBelow(terminalRows()) == 0; }
     void leaveKey(const Key&) override {
         leftKeys.push_back(lastKey_);
         quit_ = quitBefore_;
@@ -105,7 +164,15 @@ class TerminalPlaybackIo final : public PlaybackIo {
         for (size_t i = 0; i < saved.size(); ++i) screenCells.at(w.row, w.col + int(i)) = saved[i];
     }
 
+    // The keyboard is asked at least this often, whatever the waits saw.
+    static constexpr int ASK_EVERY = 10;
+    static constexpr uint32_t ONE_TICK_MS = 10;
+    Key earlyKey_; // read by a wait, for the next poll
     bool keyboard_;
+    bool emptyRead_ = false;  // the last read of the keyboard found nothing
+    bool quietWait_ = false;  // the last wait saw no input come
+    bool keyNoticed_ = false; // a wait saw input come, not yet read
+    int quietPolls_ = 0;      // polls since the keyboard was last asked
     PlaybackState state_;
     bool bufferChanged_ = false;
     std::string shown_;

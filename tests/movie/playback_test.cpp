@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "movie/movie.h"
@@ -40,7 +42,18 @@ class FakeIo final : public PlaybackIo {
         auto cost = pollCost.find(pollTimes.size() - 1);
         if (cost != pollCost.end()) fake.t += cost->second;
         auto key = keys.find(pollTimes.size() - 1);
-        return keyFromCode(key == keys.end() ? -1 : key->second);
+        if (key != keys.end()) return keyFromCode(key->second);
+        return keyFromCode(std::exchange(pending, -1));
+    }
+    bool quietTicks() override { return quiet; }
+    // Ends at the first key of keysAt due by `deadline`, at its time.
+    bool waitUntil(uint32_t deadline) override {
+        auto key = keysAt.upper_bound(fake.t);
+        if (key == keysAt.end() || int32_t(key->first - deadline) > 0) return PlaybackIo::waitUntil(deadline);
+        fake.t = key->first;
+        pending = key->second;
+        keysAt.erase(key);
+        return true;
     }
     void flush() override {
         flushTicks.push_back(pollTimes.size());
@@ -58,6 +71,9 @@ class FakeIo final : public PlaybackIo {
     VirtualClock fake{START_MS};
     std::vector<int> left;                   // keys playback left unread
     std::map<size_t, int> keys;              // poll number -> key code
+    std::map<uint32_t, int> keysAt;          // clock reading -> key code typed then
+    int pending = -1;                        // a key from keysAt not yet polled
+    bool quiet = false;                      // quietTicks()
     std::map<size_t, uint32_t> flushCost;    // flush number -> ms it takes
     std::map<size_t, uint32_t> pollCost;     // poll number -> ms it takes
     uint32_t everyPollCost = 0;              // ms every key poll takes
@@ -634,6 +650,80 @@ TEST_F(PlaybackTest, LoopStartsAgainFromTheStartViewUntilEscOrQ) {
         EXPECT_TRUE(sameCells(io.polled[3], filled(MARK)));
         EXPECT_FALSE(sameCells(io.polled[2], filled(MARK)));
     }
+}
+
+// Random timelines of overlapping cues, blanks skipped or not, frames outside
+// the store, small visible areas, jumps and loops, ticks drawn one by one or
+// waited through where no one sees them: at every key poll the
+// buffer holds what painting the timeline from its start up to the tick shown
+// gives, however the playback found the cues of each tick and whether it drew
+// them again.
+TEST(PlaybackTimeline, EveryTickShowsTheTimelinePaintedUpToIt) {
+    std::mt19937 random(11);
+    auto any = [&](int n) { return int(random() % unsigned(n)); };
+    const int keys[] = {KEY_CODE_HOME, KEY_CODE_LEFT, KEY_CODE_RIGHT, '0', '4', '9'};
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        auto m = std::make_unique<Movie>();
+        m->frameCount = 4;
+        for (int f = 0; f < 4; ++f)
+            for (int i = 0; i < 200; ++i)
+                m->frames[f].at(any(SCREEN_ROWS), any(SCREEN_COLS)) = {uint8_t(any(3) ? 'a' + f : ' '),
+                                                                       uint8_t(f), uint8_t(any(8)), 0};
+        m->width = uint32_t(any(3) ? SCREEN_COLS : 1 + any(SCREEN_COLS));
+        m->height = uint32_t(any(3) ? SCREEN_ROWS : 1 + any(SCREEN_ROWS));
+        for (int i = 0, n = 1 + any(8); i < n; ++i) {
+            int32_t start = any(40) - 2;
+            m->cues.push_back(cue(int16_t(any(6) - 1), start, start + any(15), any(2) ? CUE_SKIP_BLANKS : 0));
+        }
+        FakeIo io;
+        io.quiet = any(2);
+        for (int i = 0, n = any(4); i < n; ++i) io.keys[size_t(5 + any(60))] = keys[any(6)];
+        for (int i = 0, n = any(3); i < n; ++i) io.keysAt[uint32_t(START_MS + any(600))] = keys[any(6)];
+        bool loop = any(2);
+        if (loop) io.keys[90] = 27;
+        setClip(0, SCREEN_COLS - 1, 0, SCREEN_ROWS - 1);
+        fill(screenCells, MARK);
+        const Frame start = screenCells;
+        m->play(io, {1, 0, loop});
+        TimelinePainter painter(m->frames, MAX_FRAMES, m->width, m->height, m->cues);
+        ASSERT_EQ(io.polled.size(), io.polledStates.size());
+        for (size_t i = 0; i < io.polled.size(); ++i) {
+            Frame want = start;
+            painter.paint(want, 0, io.polledStates[i].tick);
+            ASSERT_TRUE(sameCells(io.polled[i], want))
+                << "poll " << i << ", tick " << io.polledStates[i].tick;
+        }
+    }
+}
+
+// Where no one sees the ticks pass, playback waits through the ticks that
+// change nothing, drawing only where the cues change; a key typed meanwhile
+// is read at the end of the tick then due, and acts there.
+TEST_F(PlaybackTest, QuietTicksAreWaitedThroughUntilTheNextChangeOrAKey) {
+    m->cues = {cue(0, 0, 99), cue(1, 100, 199)};
+    io.quiet = true;
+    play();
+    EXPECT_EQ(io.pollTimes, (std::vector<uint32_t>{START_MS + 1000, START_MS + 2000, START_MS + 2010}));
+    ASSERT_EQ(io.polled.size(), 3u);
+    EXPECT_TRUE(sameCells(io.polled[0], m->frames[0]));
+    EXPECT_TRUE(sameCells(io.polled[1], m->frames[1]));
+    EXPECT_EQ(io.polledStates[0].tick, 99);
+    EXPECT_EQ(io.polledStates[1].tick, 199);
+    EXPECT_EQ(io.polledStates[2].tick, 200);
+
+    io = FakeIo{};
+    io.quiet = true;
+    io.keysAt = {{START_MS + 555, 'p'}, {START_MS + 800, 'q'}};
+    fill(screenCells, MARK);
+    play();
+    ASSERT_GE(io.pollTimes.size(), 1u);
+    EXPECT_EQ(io.pollTimes[0], START_MS + 560) << "the key is read at the end of tick 55";
+    auto paused =
+        std::find_if(io.states.begin(), io.states.end(), [](const PlaybackState& st) { return st.paused; });
+    ASSERT_NE(paused, io.states.end());
+    EXPECT_EQ(paused->tick, 55);
+    EXPECT_TRUE(sameCells(io.polled[0], m->frames[0]));
 }
 
 } // namespace

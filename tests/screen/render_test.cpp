@@ -209,14 +209,33 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(Render, RepeatsARunOfOneGlyphWhereTheTerminalHasRep) {
+// rep serves runs of a glyph of one ASCII byte, on terminals that have it;
+// the emulator, like tmux, repeats nothing else, so a run of block glyphs
+// through rep would show as one glyph.
+TEST(Render, RepeatsOnlyRunsOfAsciiWhereTheTerminalHasRep) {
+    struct Case {
+        TermSetup setup;
+        uint8_t ch;
+        bool repeated; // drawn through rep, in a few bytes
+    };
+    const Case cases[] = {
+        {{"xterm-256color", true}, '=', true},
+        {{"xterm-256color", false}, 0xC4, true}, // a line-drawing letter
+        {{"xterm-256color", true}, 0xCD, false}, // "═", three bytes each
+        {{"xterm-256color", true}, 0xB1, false}, // "▒"
+        {{"xterm-256color", true}, 0xDB, false}, // "█"
+        {{"screen-256color", true}, 0xB1, false},
+        {{"tmux-256color", true}, '=', false}, // no rep
+    };
     Canvas blank = canvasOf([](int, int) { return Cell{' ', 7, 0, 0}; });
-    Canvas line = blank;
-    for (int col = 5; col < 65; ++col) line.at(3, col) = {0xCD, 6, 1, 1}; // 60 x "═", three bytes each
-    std::string rep = renderAll({"xterm-256color", true}, {blank, line}, "rep");
-    EXPECT_LT(rep.size(), 30u) << "xterm-256color has rep";
-    std::string plain = renderAll({"tmux-256color", true}, {blank, line}, "no rep");
-    EXPECT_GE(plain.size(), 180u) << "tmux-256color has no rep";
+    for (const Case& c : cases) {
+        Canvas line = blank;
+        for (int col = 5; col < 65; ++col) line.at(3, col) = {c.ch, 6, 1, 1};
+        std::string what = "a run of byte " + std::to_string(c.ch);
+        std::string bytes = renderAll(c.setup, {blank, line}, what);
+        bool rep = bytes.find('b') != std::string::npos && bytes.size() < 30;
+        EXPECT_EQ(rep, c.repeated) << nameOf(c.setup) << " " << what << ": " << bytes.size() << " bytes";
+    }
 }
 
 TEST(Render, TheCursorGoesWhereItIsPutAfterAnyPicture) {

@@ -42,8 +42,11 @@ class EmulatedTerminal {
     EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
     // Reads `bytes`. Each REP (CSI n b) is written out as n more copies of
-    // the glyph before it: libvterm 0.1.4 leaves the cursor one cell too far
-    // when a REP ends on the second-to-last column; xterm and tmux do not.
+    // the glyph just before it when that glyph is one printable ASCII byte
+    // and nothing (no control, no other sequence, no REP) came between; it
+    // does nothing otherwise, as in tmux 3.3a, the strictest terminal with
+    // rep (libvterm 0.1.4 itself leaves the cursor one cell too far when a
+    // REP ends on the second-to-last column; xterm and tmux do not).
     // SGR 11 and 10 switch the PC console's glyph font on and off (bytes
     // above 0x7F and most C0 bytes shown as CP437 glyphs), which libvterm
     // lacks.
@@ -60,11 +63,12 @@ class EmulatedTerminal {
                 if (end < bytes.size() && bytes[end] == 'b' && plain &&
                     params.find(';') == std::string::npos) {
                     int n = params.empty() ? 1 : std::stoi(params);
-                    for (int k = 0; k < n; ++k) glyph(lastGlyph_);
+                    for (int k = 0; k < n && !lastGlyph_.empty(); ++k) glyph(lastGlyph_);
                 } else {
                     if (end < bytes.size() && bytes[end] == 'm' && plain) fontOf(params);
                     write(bytes.substr(i, end + 1 - i));
                 }
+                lastGlyph_.clear();
                 i = end + 1;
                 continue;
             }
@@ -74,22 +78,27 @@ class EmulatedTerminal {
                 while (end < bytes.size() && uint8_t(bytes[end]) >= 0x20 && uint8_t(bytes[end]) <= 0x2F)
                     ++end;
                 write(bytes.substr(i, end + 1 - i));
+                lastGlyph_.clear();
                 i = end + 1;
                 continue;
             }
             if (pcFont_ && (b >= 0x80 || (b < 0x20 && !((1u << b) & CONTROLS_IN_PC_FONT)))) {
                 std::string unit;
                 appendUtf8(unit, cp437ToUnicode(b));
-                glyph(lastGlyph_ = unit);
+                glyph(unit);
+                lastGlyph_.clear();
                 ++i;
                 continue;
             }
             size_t size = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
             std::string unit = bytes.substr(i, size);
-            if (b >= 0x20 && b != 0x7F)
-                glyph(lastGlyph_ = unit);
-            else
+            if (b >= 0x20 && b != 0x7F) {
+                glyph(unit);
+                lastGlyph_ = b < 0x80 ? unit : "";
+            } else {
                 write(unit);
+                lastGlyph_.clear();
+            }
             i += size;
         }
     }
