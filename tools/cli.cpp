@@ -114,7 +114,7 @@ int loadMovie(const std::string& command, const std::string& path, MovieData& mo
     if (kind) *kind = r.kind.value_or(SourceKind::Movie);
     bool namedMovie = path.size() >= 4 && path.compare(path.size() - 4, 4, ".cmv") == 0;
     if (!r.kind && !namedMovie) {
-        err << "cmvtool " << command << ": " << safeText(path) << ": " << r.why << "\n";
+        err << "cmvtool " << command << ": " << safeText(path) << ": " << safeText(r.why) << "\n";
         return EXIT_INVALID;
     }
     if (madeOk && *r.kind == SourceKind::Movie && !ignoredBytes) {

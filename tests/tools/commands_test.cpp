@@ -420,6 +420,10 @@ TEST_F(CommandsTest, NoMessageCarriesARawControlByteFromANameOrAFile) {
                 {"export", "--png", "--frame", "999", file, "-o", path("out.png")},
                 {"make", "-o", file, file},
                 {"rec", file, "--", "true"},
+                {"cut", "--from", "1", "--to", "2", file, "-o", path("out.cmv")},
+                {"join", file, file, "-o", path("out.cmv")},
+                {"redact", "gotcha", file, "-o", path("out.cmv")},
+                {"export", "--ans", file, "-o", path("out.ans")},
             };
             for (const std::vector<std::string>& args : runs) {
                 Result r = run(args);
