@@ -4,6 +4,7 @@
 #include <cstring>
 #include <curses.h>
 #include <term.h>
+#include <unordered_map>
 
 namespace {
 
@@ -117,6 +118,7 @@ TerminalCaps terminalCapsFromTerminfo(bool unicode, bool brightColours) {
 }
 
 Renderer::Renderer(const TerminalCaps& caps) : caps_(caps) {
+    std::unordered_map<uint64_t, int> firstDrawing;
     for (int b = 0; b < 256; ++b) {
         Glyph& g = glyphs_[size_t(b)];
         if (caps_.unicode) {
@@ -135,13 +137,10 @@ Renderer::Renderer(const TerminalCaps& caps) : caps_(caps) {
                 }
         }
         g.repeatable = g.size == 1 && g.bytes[0] >= 0x20 && g.bytes[0] < 0x7F;
-        int same = b;
-        for (int a = 0; a < b && same == b; ++a) {
-            const Glyph& e = glyphs_[size_t(a)];
-            if (e.size == g.size && e.acs == g.acs && e.rev == g.rev &&
-                std::equal(e.bytes, e.bytes + e.size, g.bytes))
-                same = a;
-        }
+        // Bytes that draw alike share the number of the first byte that draws so.
+        uint64_t drawing = uint64_t(g.size) << 32 | uint64_t(g.acs) << 40 | uint64_t(g.rev) << 41;
+        for (uint8_t i = 0; i < g.size; ++i) drawing |= uint64_t(uint8_t(g.bytes[i])) << (8 * i);
+        int same = firstDrawing.try_emplace(drawing, b).first->second;
         glyphWord_[size_t(b)] = uint32_t(same) | (g.acs ? LINE_DRAWING : 0) | (g.rev ? REVERSE : 0);
     }
     int colours = caps_.brightColours ? 16 : 8;
