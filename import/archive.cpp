@@ -10,7 +10,8 @@
 #include <locale.h>
 #include <memory>
 
-#include "import/input.h"
+#include "import/source_cap.h"
+#include "platform/file.h"
 
 namespace {
 

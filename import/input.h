@@ -9,11 +9,9 @@
 #include <string_view>
 
 #include "import/archive.h"
+#include "import/source_cap.h"
 
 class ByteSource;
-
-// The largest source read whole: a file, standard input or an archive's entry.
-inline constexpr uint64_t MAX_SOURCE_BYTES = uint64_t(64) << 20;
 
 // The name that reads standard input.
 inline constexpr const char* STDIN_NAME = "-";
@@ -59,8 +57,3 @@ bool standardInput(std::string_view& bytes, std::string& why);
 // Splits "ARCHIVE/ENTRY" where a leading part of `name` is a regular file:
 // `archive` is that part, `entry` the rest. False when no leading part is a file.
 bool splitArchivePath(const std::string& name, std::string& archive, std::string& entry);
-
-// The first `lookBytes` bytes and the last `tailBytes` bytes (which may overlap
-// them) of the file `path`, and its size, read through one open. On failure sets `why`.
-bool peekFile(const std::string& path, size_t lookBytes, size_t tailBytes, std::string& head,
-              std::string& tail, uint64_t& size, std::string& why);

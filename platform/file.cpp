@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -176,4 +177,31 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     if (!file.open(path, why)) return false;
     file.write(bytes);
     return file.commit(why);
+}
+
+bool peekFile(const std::string& path, size_t lookBytes, size_t tailBytes, std::string& head,
+              std::string& tail, uint64_t& size, std::string& why) {
+    // Listing a folder peeks at every file: the fewest system calls that
+    // refuse a FIFO or device without blocking on it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return why = errnoReason(errno), false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) why = "not a regular file";
+    size = ok ? uint64_t(st.st_size) : 0;
+    auto readAt = [&](std::string& out, uint64_t at, uint64_t n) {
+        out.assign(size_t(n), '\0');
+        ssize_t got = n ? ::pread(fd, out.data(), out.size(), off_t(at)) : 0;
+        if (got < 0) return why = errnoReason(errno), false;
+        out.resize(size_t(got));
+        return true;
+    };
+    uint64_t tailSize = std::min<uint64_t>(size, tailBytes);
+    ok = ok && readAt(head, 0, std::min<uint64_t>(size, lookBytes));
+    if (ok && size <= head.size())
+        tail = head.substr(head.size() - std::min(head.size(), size_t(tailSize)));
+    else if (ok)
+        ok = readAt(tail, size - tailSize, tailSize);
+    ::close(fd);
+    return ok;
 }

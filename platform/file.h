@@ -82,3 +82,8 @@ class AtomicFile {
 // Writes `bytes` to `path` through a temporary file renamed into place, so a
 // failure never leaves a partial file. On failure sets `why`.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why);
+
+// The first `lookBytes` bytes and the last `tailBytes` bytes (which may overlap
+// them) of the file `path`, and its size, read through one open. On failure sets `why`.
+bool peekFile(const std::string& path, size_t lookBytes, size_t tailBytes, std::string& head,
+              std::string& tail, uint64_t& size, std::string& why);

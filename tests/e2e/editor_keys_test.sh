@@ -20,10 +20,7 @@ help_gone() {
 # ESC, then a resize well within the escape delay: the ESC is the Escape key.
 E2E_BEFORE="export ESCDELAY=3000" e2e_start tmux-256color --edit m.cmv
 e2e_wait_for 'frame 1 of 1'
-e2e_keys Escape
-e2e_tmux resize-window -x 80 -y 24
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status after ESC and a resize"
+e2e_escape_then_resize 80 24
 e2e_stop
 
 e2e_start_recorded tmux-256color --edit m.cmv

@@ -173,3 +173,13 @@ e2e_load() {
     e2e_keys Enter
     e2e_wait_for '^ Frame 1 of '
 }
+
+# Sends ESC, then resizes the window to COLS x ROWS well within the escape
+# delay; the program must take the ESC as the Escape key and leave with 0.
+e2e_escape_then_resize() {
+    e2e_keys Escape
+    e2e_tmux resize-window -x "$1" -y "$2"
+    local status
+    status=$(e2e_wait_exit)
+    [[ "$status" == 0 ]] || fail "exit status $status after ESC and a resize"
+}

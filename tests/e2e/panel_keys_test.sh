@@ -42,10 +42,7 @@ e2e_stop
 # ESC, then a resize well within the escape delay, quits.
 E2E_BEFORE="export ESCDELAY=3000" e2e_start tmux-256color movie.cmv
 e2e_wait_for '^ Frame 1 of 2 '
-e2e_keys Escape
-e2e_tmux resize-window -x 80 -y 27
-status=$(e2e_wait_exit)
-[[ "$status" == 0 ]] || fail "exit status $status after ESC and a resize"
+e2e_escape_then_resize 80 27
 e2e_stop
 
 # Playback on 27 rows: the row above the screen names playback's keys, and
