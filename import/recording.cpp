@@ -1,6 +1,6 @@
 #include "import/recording.h"
 
-#include "import/source.h"
+#include "import/input.h"
 
 #include <algorithm>
 #include <cctype>
@@ -331,9 +331,10 @@ bool looksLikeTtyrec(ByteSource& source) {
 }
 
 std::optional<RecordingKind> recordingKindOf(const std::string& path) {
-    std::string bytes, why;
-    if (!readSourceFile(path, bytes, why)) bytes.clear();
-    return recordingKindOf(path, bytes);
+    Input input;
+    std::string why;
+    if (!readInput(path, input, why)) input.bytes.clear();
+    return recordingKindOf(path, input.bytes);
 }
 
 bool looksLikeAsciicast(std::string_view head) {
